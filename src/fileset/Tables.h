@@ -1,0 +1,328 @@
+#pragma once
+// The typed tables of a loaded file-set. Texts are the raw bytes read; the display copies are the
+// CleanText forms. Indexes are kept in step with appends; other changes mark them for a rebuild.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ServiceKey.h"
+
+namespace kestrova {
+
+// Service flag bits.
+enum ServiceFlag : int32_t {
+    kFlagKeep = 0x01,
+    kFlagHide = 0x02,
+    kFlagCachedPids = 0x04,
+    kFlagNew = 0x40,
+    kFlagOwnMark = 0x80,  // "X": the program's own mark, never written as such
+};
+
+// One row of cdsSERV.
+struct ServiceRow {
+    int32_t servSID = 0;
+    int32_t servUniq = 0;
+    int32_t servTSID = 0;
+    int32_t servNID = 0;
+    int32_t servType = 0;
+    std::string servName;     // name line as read, trailing blanks removed
+    std::string servPackage;  // package as read
+    std::optional<int32_t> servNr;
+    int32_t servFreq = 0;
+    int32_t servSymb = 0;
+    int32_t servPol = 0;
+    int32_t servFEC = 0;
+    int32_t servPos = 0;
+    int32_t servVPID = 0;
+    int32_t servAPID = 0;
+    int32_t servTPID = 0;
+    int32_t servPPID = 0;
+    int32_t serv3PID = 0;
+    int32_t servC07BSDelay = 0;
+    int32_t servC08PCMDelay = 0;
+    int32_t servFlags = 0;
+    int32_t servLock = 0;
+    int32_t servAceNr = 0;
+    std::string servTypeTxt;  // "TV", "Radio" or "Data"
+    std::string servSTC;      // "s", "c" or "t"
+    std::string servTrExtra;  // copy of the transponder's tsidExtra
+    std::string servCleanName;
+    std::string servExtra;  // data line items not taken, in file order
+    int32_t servSatSystem = 0;
+    int32_t servModulation = 0;
+    int32_t servC09Subtitle = 0;
+    std::string servCleanNameUpper;
+    std::string servPackageUpper;
+    int32_t servCrypto = 0;
+    int32_t servC10AudioType = 0;
+    int32_t servC11AudioPID = 0;
+    int32_t servC12PliHEAAC = 0;
+    int32_t servC13PliEAC3 = 0;
+    int32_t servC14PliAAC = 0;
+
+    // 0x80 was in the file's "f:" item: written back although the program's mark shares the bit.
+    bool servFileFlag80 = false;
+    // The transponder's data line as read when it failed its check; written back as it was
+    // until the transponder data is edited (an editor clears it).
+    std::string servTrRaw;
+
+    ServiceKey key() const { return {servSID, servUniq, servTSID, servNID, servType}; }
+    TransponderKey transponderKey() const { return {servUniq, servTSID, servNID}; }
+    // The flags as a services line carries them: the program's mark cleared, a file's 0x80 kept.
+    int32_t writtenFlags() const { return (servFlags & ~kFlagOwnMark) | (servFileFlag80 ? kFlagOwnMark : 0); }
+};
+
+// One row of cdsTSID.
+struct TransponderRow {
+    int32_t tsidUniq = 0;
+    int32_t tsidTsid = 0;
+    int32_t tsidNid = 0;
+    int32_t tsidFreq = 0;
+    int32_t tsidSymb = 0;
+    int32_t tsidPol = 0;
+    int32_t tsidFEC = 0;
+    int32_t tsidPos = 0;
+    std::string tsidSTC;
+    std::string tsidExtra;
+    int32_t tsidInversion = 0;
+    int32_t tsidFlags = 0;
+    std::optional<int32_t> tsidSatSystem;
+    int32_t tsidModulation = 0;
+    int32_t tsidRolloff = 0;
+    int32_t tsidPilot = 0;
+    // The data line as read when it failed its check (kept and written back unchanged).
+    std::string tsidRaw;
+
+    TransponderKey key() const { return {tsidUniq, tsidTsid, tsidNid}; }
+};
+
+// Entry kinds of the bouquet tables (field T).
+enum EntryKind : char {
+    kEntryService = 'n',
+    kEntryRenamed = 'r',
+    kEntryMarker = 'm',
+    kEntryFastscan = 'f',
+    kEntryDescribed = 's',
+    kEntryStream = 'x',
+    kEntryStream4097 = 'y',
+};
+
+// One row of cdsFTV, cdsFRD or cdsFBQ (the prefix is the table's).
+struct EntryRow {
+    int32_t SeqNr = 0;
+    std::string Name;  // CleanText display name
+    int32_t SID = 0;
+    int32_t Uniq = 0;
+    int32_t TSID = 0;
+    int32_t NID = 0;
+    int32_t ServType = 0;
+    int32_t SetNr = 0;
+    std::string Descr;  // the entry's own text as read (raw bytes)
+    int32_t AceNr = 0;
+    char T = kEntryService;
+    std::string AltFilename;
+    std::string StreamURL;  // as written in the file, still encoded
+
+    ServiceKey key() const { return {SID, Uniq, TSID, NID, ServType}; }
+};
+
+// One row of cdsLock.
+struct LockRow {
+    int32_t lockI1 = 0;
+    int32_t lockI2 = 0;
+    int32_t lockServType = 0;
+    int32_t lockSID = 0;
+    int32_t lockTSID = 0;
+    int32_t lockNID = 0;
+    int32_t lockUniq = 0;
+    std::string lockString;
+    std::string lockFilename;
+
+    ServiceKey key() const { return {lockSID, lockUniq, lockTSID, lockNID, lockServType}; }
+};
+
+// One row of cdsAlt: a member of an alternatives group.
+struct AltRow {
+    int32_t altServType = 0;
+    int32_t altSID = 0;
+    int32_t altTSID = 0;
+    int32_t altNID = 0;
+    int32_t altUniq = 0;
+    std::string altFileName;
+    std::string altName;  // servCleanName of the member's service
+    int32_t altPos = 0;
+    std::string altTypeTxt;
+    std::string altDescr;  // CleanText of the group name
+    int32_t altSeqNr = 0;
+    std::string altDescrOrg;  // the group name as read
+    std::string altBName;     // the user bouquet the group belongs to
+    std::string altDescrRenamed;  // the member's own description as read
+
+    ServiceKey key() const { return {altSID, altUniq, altTSID, altNID, altServType}; }
+};
+
+// One row of cdsPos.
+struct PosRow {
+    int32_t PosInt = 0;
+    std::string PosStr;
+    std::string PosName;
+};
+
+constexpr int32_t kPosTerrestrial = 8888;
+constexpr int32_t kPosCable = 9999;
+
+// cdsSERV: rows in table order, indexed by identity (first row wins) and by servAceNr.
+class ServiceTable {
+public:
+    const std::vector<ServiceRow>& rows() const { return rows_; }
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    const ServiceRow& operator[](size_t i) const { return rows_[i]; }
+    // Changing identity or servAceNr through this needs reindex().
+    ServiceRow& mutableRow(size_t i) { return rows_[i]; }
+
+    void append(ServiceRow row);
+    void clear();
+    void reserve(size_t n) { rows_.reserve(n); }
+    void reindex();
+    template <class Pred>
+    size_t eraseIf(Pred pred) {
+        size_t before = rows_.size();
+        std::erase_if(rows_, pred);
+        if (rows_.size() != before) reindex();
+        return before - rows_.size();
+    }
+
+    // Row position by identity or by running number; -1 when none.
+    long find(const ServiceKey& key) const;
+    long findByAceNr(int32_t aceNr) const;
+    const ServiceRow* get(const ServiceKey& key) const;
+    ServiceRow* getMutable(const ServiceKey& key);
+    // First service on the transponder (any type) matching SID, namespace, TSID, NID.
+    long findAnyType(int32_t sid, int32_t uniq, int32_t tsid, int32_t nid) const;
+
+private:
+    void ensureIndex() const;
+    std::vector<ServiceRow> rows_;
+    mutable std::unordered_map<ServiceKey, size_t, ServiceKeyHash> byKey_;
+    mutable std::unordered_map<int32_t, size_t> byAceNr_;
+    mutable std::unordered_map<ServiceKey, size_t, ServiceKeyHash> byKeyAnyType_;
+    mutable bool dirty_ = false;
+};
+
+// cdsTSID.
+class TransponderTable {
+public:
+    const std::vector<TransponderRow>& rows() const { return rows_; }
+    size_t size() const { return rows_.size(); }
+    const TransponderRow& operator[](size_t i) const { return rows_[i]; }
+    TransponderRow& mutableRow(size_t i) { return rows_[i]; }
+    void append(TransponderRow row);
+    void removeLast();
+    void clear();
+    long find(const TransponderKey& key) const;
+    const TransponderRow* get(const TransponderKey& key) const;
+
+private:
+    std::vector<TransponderRow> rows_;
+    std::unordered_map<TransponderKey, size_t, TransponderKeyHash> byKey_;
+};
+
+// cdsFTV, cdsFRD, cdsFBQ.
+class EntryTable {
+public:
+    const std::vector<EntryRow>& rows() const { return rows_; }
+    size_t size() const { return rows_.size(); }
+    const EntryRow& operator[](size_t i) const { return rows_[i]; }
+    // Changing SetNr or identity through this needs reindex().
+    EntryRow& mutableRow(size_t i) { return rows_[i]; }
+    void append(EntryRow row);
+    void clear();
+    void reindex();
+    template <class Pred>
+    size_t eraseIf(Pred pred) {
+        size_t before = rows_.size();
+        std::erase_if(rows_, pred);
+        if (rows_.size() != before) reindex();
+        return before - rows_.size();
+    }
+
+    // First row of the bouquet with that identity; -1 when none.
+    long find(int32_t setNr, const ServiceKey& key) const;
+    // Row positions of one bouquet in ascending SeqNr (stable for equal numbers).
+    std::vector<size_t> rowsOfSet(int32_t setNr) const;
+    bool hasSet(int32_t setNr) const;
+    int32_t maxSeqNr() const;
+
+private:
+    void ensureIndex() const;
+    std::vector<EntryRow> rows_;
+    mutable std::unordered_map<EntryKey, size_t, EntryKeyHash> byKey_;
+    mutable std::unordered_map<int32_t, std::vector<size_t>> bySet_;
+    mutable bool dirty_ = false;
+};
+
+// cdsLock.
+class LockTable {
+public:
+    std::vector<LockRow>& rows() { return rows_; }
+    const std::vector<LockRow>& rows() const { return rows_; }
+    size_t size() const { return rows_.size(); }
+    void append(LockRow row) { rows_.push_back(std::move(row)); }
+    void clear() { rows_.clear(); }
+    // Row positions in index order (identity), stable for equal identities.
+    std::vector<size_t> indexOrder() const;
+
+private:
+    std::vector<LockRow> rows_;
+};
+
+// cdsAlt.
+class AltTable {
+public:
+    const std::vector<AltRow>& rows() const { return rows_; }
+    size_t size() const { return rows_.size(); }
+    const AltRow& operator[](size_t i) const { return rows_[i]; }
+    AltRow& mutableRow(size_t i) { return rows_[i]; }
+    void append(AltRow row);
+    void clear();
+    void reindex();
+    template <class Pred>
+    size_t eraseIf(Pred pred) {
+        size_t before = rows_.size();
+        std::erase_if(rows_, pred);
+        if (rows_.size() != before) reindex();
+        return before - rows_.size();
+    }
+    // Positions of the rows with this member identity, in table order.
+    const std::vector<size_t>& withKey(const ServiceKey& key) const;
+
+private:
+    void ensureIndex() const;
+    std::vector<AltRow> rows_;
+    mutable std::unordered_map<ServiceKey, std::vector<size_t>, ServiceKeyHash> byKey_;
+    mutable bool dirty_ = false;
+};
+
+// cdsPos, ordered by PosInt.
+class PosTable {
+public:
+    const std::map<int32_t, PosRow>& rows() const { return rows_; }
+    size_t size() const { return rows_.size(); }
+    const PosRow* get(int32_t pos) const;
+    PosRow* getMutable(int32_t pos);
+    bool contains(int32_t pos) const { return rows_.count(pos) != 0; }
+    void add(PosRow row) { rows_[row.PosInt] = std::move(row); }
+    void clear() { rows_.clear(); }
+
+private:
+    std::map<int32_t, PosRow> rows_;
+};
+
+// "%.1n" of a position: tenths of a degree with one decimal.
+std::string FormatPosition(int32_t tenths);
+
+}  // namespace kestrova
