@@ -1,0 +1,170 @@
+#include "CleanUp.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "TextUtil.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kFixedSetNames[] = {"services",
+                                               "lamedb",
+                                               "bouquets",
+                                               "bouquets.tv",
+                                               "bouquets.radio",
+                                               "userbouquets.tv.epl",
+                                               "userbouquets.radio.epl",
+                                               "services.locked",
+                                               "blacklist",
+                                               "whitelist",
+                                               "settings",
+                                               "satellites.xml"};
+
+bool Matches(std::string_view name, std::string_view prefix, std::string_view suffix) {
+    return name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
+}
+
+// Regular files of the folder, sorted; empty when it cannot be listed.
+std::vector<std::string> ListFiles(const SetFolder& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder.dir(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (it->is_regular_file(fec)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names in "BOUQUET " + Q + name + Q of each line (one per line, the first).
+std::vector<std::string> NamedFiles(std::string_view content) {
+    constexpr std::string_view kMark = "BOUQUET \"";
+    std::vector<std::string> names;
+    LineReader lines(content);
+    std::string_view line;
+    while (lines.next(line)) {
+        size_t at = line.find(kMark);
+        if (at == std::string_view::npos) continue;
+        std::string_view rest = line.substr(at + kMark.size());
+        // Without a closing quote the rest of the line counts: it can only keep more files.
+        std::string_view name = rest.substr(0, rest.find('"'));
+        if (!name.empty()) names.emplace_back(name);
+    }
+    return names;
+}
+
+class Cleaner {
+  public:
+    Cleaner(const SetFolder& folder, const FileSetOptions& options, BackupSession& session, UiPort& ui)
+        : folder_(folder), options_(options), session_(session), ui_(ui) {}
+
+    // Removes a set file, after its backup.
+    void remove(const std::string& name) {
+        if (IsBackupFileName(name) || IsTempFileName(name) || !folder_.exists(name)) return;
+        if (!BackupFile(folder_, name, options_, session_, ui_, nullptr)) return;  // logged; the file stays
+        unlinkLogged(name);
+    }
+
+    // Removes a backup copy (DeleteBackup).
+    void removeBackup(const std::string& name) { unlinkLogged(name); }
+
+  private:
+    void unlinkLogged(const std::string& name) {
+        if (::unlink(folder_.path(name).c_str()) == 0)
+            ui_.logTr('i', "% deleted from %", {name, folder_.dir()});
+    }
+
+    const SetFolder& folder_;
+    const FileSetOptions& options_;
+    BackupSession& session_;
+    UiPort& ui_;
+};
+
+void RemoveUnnamed(const SetFolder& folder, std::string_view index, std::string_view suffix, Cleaner& cleaner,
+                   UiPort& ui) {
+    if (!folder.exists(index)) return;
+    std::string bouquetNames;
+    std::vector<std::string> bouquets;
+    try {
+        bouquets = NamedFiles(folder.read(index));
+    } catch (const IoError& e) {
+        // Without the index nothing tells which bouquet files are still used.
+        ui.logTr('w', "Unused bouquet files not removed: %", {e.what()});
+        return;
+    }
+    for (const std::string& b : bouquets)
+        bouquetNames += b;
+
+    std::string altNames;
+    bool altsKnown = true;
+    for (const std::string& b : bouquets) {
+        if (!folder.exists(b)) continue;
+        try {
+            for (const std::string& a : NamedFiles(folder.read(b)))
+                altNames += a;
+        } catch (const IoError& e) {
+            ui.logTr('w', "Unused alternatives files not removed: %", {e.what()});
+            altsKnown = false;
+        }
+    }
+
+    const std::vector<std::string> files = ListFiles(folder);
+    for (const std::string& f : files) {
+        if (Matches(f, "userbouquet.", suffix) && bouquetNames.find(f) == std::string::npos)
+            cleaner.remove(f);
+    }
+    if (!altsKnown) return;
+    for (const std::string& f : files) {
+        if (Matches(f, "alternatives.", suffix) && altNames.find(f) == std::string::npos) cleaner.remove(f);
+    }
+}
+
+}  // namespace
+
+bool IsSetFileName(std::string_view name) {
+    for (std::string_view fixed : kFixedSetNames) {
+        if (name == fixed) return true;
+    }
+    for (std::string_view prefix : {"userbouquet.", "alternatives."}) {
+        if (Matches(name, prefix, ".tv") || Matches(name, prefix, ".radio")) return true;
+    }
+    return false;
+}
+
+void CleanSaveDirectory(const SetFolder& folder, int settingsVersion, const FileSetOptions& options,
+                        BackupSession& session, UiPort& ui) {
+    Cleaner cleaner(folder, options, session, ui);
+
+    if (settingsVersion == 4) {
+        RemoveUnnamed(folder, "bouquets.tv", ".tv", cleaner, ui);
+        RemoveUnnamed(folder, "bouquets.radio", ".radio", cleaner, ui);
+    }
+
+    if (options.DeleteBackup) {
+        for (std::string_view ending : {"_bak", "_org"}) {
+            for (const std::string& f : ListFiles(folder)) {
+                if (f.ends_with(ending) && IsSetFileName(std::string_view(f).substr(0, f.size() - 4)))
+                    cleaner.removeBackup(f);
+            }
+        }
+    }
+
+    if (settingsVersion == 2) {
+        for (const char* name :
+             {"lamedb", "bouquets.tv", "bouquets.radio", "blacklist", "whitelist", "settings"})
+            cleaner.remove(name);
+        for (const std::string& f : ListFiles(folder)) {
+            if (f.starts_with("alternatives.")) cleaner.remove(f);
+        }
+    } else if (settingsVersion == 3 || settingsVersion == 4) {
+        for (const char* name :
+             {"services", "services.locked", "bouquets", "userbouquets.tv.epl", "userbouquets.radio.epl"})
+            cleaner.remove(name);
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,267 @@
+#include "SafeWrite.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace kestrova {
+
+namespace detail {
+namespace {
+bool gForceBackupCopies = false;
+}
+void ForceBackupCopies(bool on) {
+    gForceBackupCopies = on;
+}
+}  // namespace detail
+
+namespace {
+
+void SetError(std::string* error, const std::filesystem::path& path, int err) {
+    if (error) *error = path.string() + ": " + std::strerror(err);
+}
+
+bool EntryExists(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+std::string RandomSuffix() {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 rng{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kChars - 2);
+    std::string s;
+    for (int i = 0; i < 6; ++i)
+        s.push_back(kChars[pick(rng)]);
+    return s;
+}
+
+// Creates a new temporary file in the folder; -1 with errno set when that fails.
+int CreateTemp(const SetFolder& folder, std::filesystem::path& tmp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmp = folder.path(std::string(kTempFilePrefix) + RandomSuffix());
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// fsync and close; errno of the first failure.
+bool SyncAndClose(int fd) {
+    int err = 0;
+    if (::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) errno = err;
+    return err == 0;
+}
+
+// A copy of src under a new temporary name, with src's mode and times. errno and the failing path
+// are left for the caller.
+bool CopyToTemp(const SetFolder& folder, const std::filesystem::path& src, const struct stat& st,
+                std::filesystem::path& tmp, std::filesystem::path& failed) {
+    failed = src;
+    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = CreateTemp(folder, tmp);
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        failed = tmp;
+        errno = e;
+        return false;
+    }
+    bool ok = true;
+    char buf[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (!WriteAll(out, std::string_view(buf, static_cast<size_t>(n)))) {
+            failed = tmp;
+            ok = false;
+            break;
+        }
+    }
+    int e = errno;
+    ::close(in);
+    if (ok) {
+        ::fchmod(out, st.st_mode & 07777);
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out, times);
+        if (!SyncAndClose(out)) {
+            e = errno;
+            failed = tmp;
+            ok = false;
+        }
+    } else {
+        ::close(out);
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        errno = e;
+    }
+    return ok;
+}
+
+// The current file under a new temporary name: a hard link, else a copy.
+bool LinkOrCopyToTemp(const SetFolder& folder, const std::filesystem::path& src, const struct stat& st,
+                      std::filesystem::path& tmp, std::filesystem::path& failed) {
+    if (!detail::gForceBackupCopies) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            tmp = folder.path(std::string(kTempFilePrefix) + RandomSuffix());
+            if (::linkat(AT_FDCWD, src.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+            if (errno != EEXIST) break;
+        }
+    }
+    return CopyToTemp(folder, src, st, tmp, failed);
+}
+
+bool BackupFailed(const SetFolder& folder, std::string_view name, const std::filesystem::path& path, int err,
+                  UiPort& ui, std::string* error) {
+    std::string msg = path.string() + ": " + std::strerror(err);
+    ui.logTr('e', "Backup of % in % failed: %", {name, folder.dir(), msg});
+    if (error) *error = std::move(msg);
+    return false;
+}
+
+}  // namespace
+
+bool IsTempFileName(std::string_view name) {
+    return name.starts_with(kTempFilePrefix);
+}
+
+bool IsBackupFileName(std::string_view name) {
+    return name.ends_with("_bak") || name.ends_with("_org");
+}
+
+bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOptions& options,
+                BackupSession& session, UiPort& ui, std::string* error) {
+    if (options.DeleteBackup || session.done(name)) return true;
+    if (!IsPlainFileName(name)) {
+        if (error) *error = "not a plain file name: " + std::string(name);
+        return false;
+    }
+    const std::filesystem::path file = folder.path(name);
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) return BackupFailed(folder, name, file, errno, ui, error);
+        session.markDone(name);  // nothing to keep
+        return true;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        session.markDone(name);
+        return true;
+    }
+
+    const std::string org = std::string(name) + "_org";
+    const std::string bak = std::string(name) + "_bak";
+    const bool toBak = EntryExists(folder.path(org));
+    const bool bakExisted = toBak && EntryExists(folder.path(bak));
+    const std::string& target = toBak ? bak : org;
+
+    // Made under a temporary name and moved into place in one step, so a failure leaves the old
+    // backup as it was.
+    std::filesystem::path tmp, failed;
+    if (!LinkOrCopyToTemp(folder, file, st, tmp, failed))
+        return BackupFailed(folder, name, failed, errno, ui, error);
+    const std::filesystem::path dest = folder.path(target);
+    if (::rename(tmp.c_str(), dest.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        return BackupFailed(folder, name, dest, e, ui, error);
+    }
+    if (bakExisted) ui.logTr('i', "% deleted from %", {bak, folder.dir()});
+    ui.logTr('i', "% renamed to % in %", {name, target, folder.dir()});
+    session.markDone(name);
+    return true;
+}
+
+bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
+                  const FileSetOptions& options, BackupSession& session, UiPort& ui, std::string* error) {
+    if (!IsPlainFileName(name)) {
+        if (error) *error = "not a plain file name: " + std::string(name);
+        return false;
+    }
+    const std::filesystem::path file = folder.path(name);
+    struct stat st {};
+    const bool keepMode = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+
+    std::filesystem::path tmp;
+    int fd = CreateTemp(folder, tmp);
+    if (fd < 0) {
+        SetError(error, file, errno);
+        return false;
+    }
+    if (keepMode) ::fchmod(fd, st.st_mode & 07777);
+    bool written = WriteAll(fd, content);
+    int err = errno;
+    if (!written) {
+        ::close(fd);
+    } else if (!SyncAndClose(fd)) {
+        written = false;
+        err = errno;
+    }
+    if (!written) {
+        ::unlink(tmp.c_str());
+        SetError(error, file, err);
+        return false;
+    }
+
+    if (!BackupFile(folder, name, options, session, ui, error)) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        SetError(error, file, err);
+        return false;
+    }
+    session.markDone(name);
+    return true;
+}
+
+bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
+                  const FileSetOptions& options, UiPort& ui, std::string* error) {
+    BackupSession session;
+    return WriteSetFile(folder, name, content, options, session, ui, error);
+}
+
+bool SyncFolder(const SetFolder& folder, std::string* error) {
+    const std::filesystem::path dir(folder.dir());
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, dir, errno);
+        return false;
+    }
+    int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // EINVAL: a file system that has nothing to flush for folders.
+    if (err != 0 && err != EINVAL && err != ENOTSUP) {
+        SetError(error, dir, err);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,59 @@
+#pragma once
+// Writing a set's files so that a crash or a full disk never costs a file: each file goes to a
+// temporary file in the same folder, is flushed, its previous version is kept by the backup rule
+// (F_org holds the first version a save replaced, F_bak the one the latest save replaced), and only
+// then is the temporary file renamed over F.
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "Options.h"
+#include "SetFolder.h"
+#include "UiPort.h"
+
+namespace kestrova {
+
+// Prefix of the temporary files; no clean-up or restore pattern matches it.
+inline constexpr std::string_view kTempFilePrefix = ".kestrova-tmp-";
+
+bool IsTempFileName(std::string_view name);
+// A name ending in "_bak" or "_org".
+bool IsBackupFileName(std::string_view name);
+
+// One per save: each file gets the backup rule at most once, so a second backup in the same save
+// (the services file is backed up before the save and again by its writer; the clean-up backs up
+// what it removes) never pushes the previous version out of F_bak.
+class BackupSession {
+  public:
+    bool done(std::string_view name) const { return done_.count(std::string(name)) != 0; }
+    void markDone(std::string_view name) { done_.emplace(name); }
+
+  private:
+    std::unordered_set<std::string> done_;
+};
+
+// The backup rule for folder/name, unless options.DeleteBackup or the session already handled the
+// name. A missing file needs no backup. The current file stays in place: its backup is a hard link
+// (a copy where links fail). Logs "% deleted from %" and "% renamed to % in %" (severity "i").
+// On failure logs an "e" row and returns false with the path and the system's message in *error.
+bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOptions& options,
+                BackupSession& session, UiPort& ui, std::string* error);
+
+// Writes content as folder/name: temporary file, flushed; backup rule; rename over the file.
+// On any failure the old file and its backups are as they were, no temporary file is left, and
+// false is returned with the path and the system's message in *error; the caller stops the save.
+bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
+                  const FileSetOptions& options, BackupSession& session, UiPort& ui, std::string* error);
+// The same with a session of its own (a writer outside a save).
+bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
+                  const FileSetOptions& options, UiPort& ui, std::string* error);
+
+// Flushes the folder's entries (renames, links, removals) to disk; once at the end of a save.
+bool SyncFolder(const SetFolder& folder, std::string* error);
+
+namespace detail {
+// Makes backups by copying even where hard links work (file systems without links, in tests).
+void ForceBackupCopies(bool on);
+}  // namespace detail
+
+}  // namespace kestrova
