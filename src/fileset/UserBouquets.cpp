@@ -155,19 +155,17 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
         return;
     }
     ServiceKey key = *identity;
-    auto logData = [&](std::string_view prefix, std::string_view tail) {
-        ui.log('e', std::string(prefix) + std::string(line) + std::string(tail));
-    };
+    auto logData = [&](std::string_view prefix) { ui.log('e', std::string(prefix) + std::string(line)); };
 
     if (refType != "1" && refType != "4097") {
         ui.logTr('e', texts.selfReference, {fileName});
-        logData("--data: ", "");
+        logData("--data: ");
         ++errors;
         return;
     }
     if (flags == "15") {
         ui.logTr('e', key.type == -3 ? texts.bouquetReference : texts.unsupported, {fileName});
-        logData("--data: ", "");
+        logData("--data: ");
         ++errors;
         return;
     }
@@ -220,12 +218,9 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     const ServiceRow* service = nullptr;
     std::string streamText;
     if (entryKind == kEntryService) {
-        service = set.cdsSERV.get(key);
-        bool stream = !url.empty();
-        if (stream) {
+        if (!url.empty()) {
             // A 4097 reference keeps its type, also when a service has the identity.
             entryKind = refType == "4097" ? kEntryStream4097 : kEntryStream;
-            service = nullptr;
             if (IsDescriptionLine(next)) {
                 text = DescriptionFrom(next, 13);
             } else {
@@ -235,10 +230,10 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
                 }
                 text = streamText;
             }
-        } else if (!service) {
+        } else if (service = set.cdsSERV.get(key); !service) {
             if (!IsDescriptionLine(next)) {
                 ui.logTr('e', texts.noService, {fileName});
-                logData("-- data: ", "");
+                logData("-- data: ");
                 ++errors;
                 return;
             }
