@@ -118,6 +118,11 @@ void EntryTable::clear() {
     dirty_ = false;
 }
 
+void EntryTable::reserve(size_t n) {
+    rows_.reserve(n);
+    byKey_.reserve(n);
+}
+
 void EntryTable::reindex() { dirty_ = true; }
 
 void EntryTable::ensureIndex() const {

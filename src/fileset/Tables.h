@@ -241,6 +241,7 @@ public:
     EntryRow& mutableRow(size_t i) { return rows_[i]; }
     void append(EntryRow row);
     void clear();
+    void reserve(size_t n);
     void reindex();
     template <class Pred>
     size_t eraseIf(Pred pred) {

@@ -1,0 +1,96 @@
+#include "BouquetLines.h"
+
+#include "Numbers.h"
+#include "Tables.h"
+#include "TextUtil.h"
+#include "UiPort.h"
+
+namespace kestrova {
+
+std::string_view DescriptionFrom(std::string_view line, size_t from) {
+    return from >= line.size() ? std::string_view{} : Trim(line.substr(from));
+}
+
+std::string_view DescriptionText(std::string_view line) {
+    return DescriptionFrom(line, line.starts_with("#DESCRIPTION:") ? 13 : 12);
+}
+
+std::string FromBouquetClause(std::string_view fileName) {
+    std::string s = "FROM BOUQUET \"";
+    s += fileName;
+    s += "\" ORDER BY bouquet";
+    return s;
+}
+
+std::optional<std::string_view> QuotedName(std::string_view line) {
+    size_t q1 = line.find(kQuote);
+    if (q1 == std::string_view::npos) return std::nullopt;
+    size_t q2 = line.find(kQuote, q1 + 1);
+    if (q2 == std::string_view::npos) return line.substr(q1 + 1);
+    return line.substr(q1 + 1, q2 - q1 - 1);
+}
+
+void AppendServiceRef(std::string& out, const ServiceKey& key) {
+    out += "1:0:";
+    AppendHexUpper(out, key.type);
+    out += ':';
+    AppendHexUpper(out, key.sid);
+    out += ':';
+    AppendHexUpper(out, key.tsid);
+    out += ':';
+    AppendHexUpper(out, key.nid);
+    out += ':';
+    AppendHexUpper(out, key.uniq);
+    out += ":0:0:0:";
+}
+
+std::optional<ServiceKey> LineIdentity(const TokenList& tokens, bool typeDecimal, bool typeRequired,
+                                       std::string_view descr, std::string_view line, UiPort& ui) {
+    ServiceKey k;
+    struct Field {
+        size_t token;
+        int32_t* value;
+    } fields[] = {{4, &k.sid}, {5, &k.tsid}, {6, &k.nid}, {7, &k.uniq}};
+    for (const Field& f : fields) {
+        auto v = ParseHex(Trim(Token(tokens, f.token)));
+        if (!v) {
+            LogBadNumber(ui, descr, line, f.token + 1);
+            return std::nullopt;
+        }
+        *f.value = *v;
+    }
+    std::string_view type = Trim(Token(tokens, 3));
+    auto t = typeDecimal ? ParseDec(type) : ParseHex(type);
+    if (!t && !typeRequired) t = 0;
+    if (!t) {
+        LogBadNumber(ui, descr, line, 4);
+        return std::nullopt;
+    }
+    k.type = *t;
+    return k;
+}
+
+void LogBadNumber(UiPort& ui, std::string_view descr, std::string_view line, size_t position) {
+    ui.logTr('e', "Invalid line in settings found and skipped: number out of range in parameter %",
+             {std::to_string(position)});
+    ui.log('e', descr);
+    ui.log('e', line);
+}
+
+void LogUnsafeFileName(UiPort& ui, std::string_view descr, std::string_view line) {
+    ui.logTr('e', "Invalid file name in % skipped:", {descr});
+    ui.log('e', std::string("--data: ") + std::string(line));
+}
+
+void EraseMarkedLocks(LockTable& locks, const std::vector<bool>& marked) {
+    auto& rows = locks.rows();
+    size_t w = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (r < marked.size() && marked[r]) continue;
+        if (w != r) rows[w] = std::move(rows[r]);
+        ++w;
+    }
+    rows.resize(w);
+}
+
+}  // namespace kestrova
