@@ -165,6 +165,8 @@ class ServicesReader {
         set_.cdsSERV.reserve(scan.serviceLines / 3 + 1);
         readTransponders();
         readServices();
+        set_.cdsSERV.reindex();
+        set_.cdsSERV.find(ServiceKey{});  // builds the indexes now, not at the first lookup
         return errors_;
     }
 
@@ -343,7 +345,7 @@ class ServicesReader {
             serviceData(data, row);
             row.servCrypto = row.servExtra.find("C:") != std::string::npos ? 1 : 0;
             copyTransponder(*tp, row);
-            set_.cdsSERV.append(std::move(row));
+            set_.cdsSERV.appendDeferred(std::move(row));
             more = more && lines_.next(id);
         }
         set_.HighAceNr = n;
