@@ -107,12 +107,11 @@ int HeaderVersion(std::string_view first) {
     return 0;
 }
 
-// 1 to 8 hexadecimal digits, no sign; PIDs are limited to 16 bits.
-std::optional<int32_t> ParseItemValue(std::string_view s, int32_t max) {
+// 1 to 8 hexadecimal digits, no sign; a PID is limited to 16 bits.
+std::optional<int32_t> ParseItemValue(std::string_view s, bool pid) {
     if (s.empty() || s.front() == '-') return std::nullopt;
     auto v = ParseHex(s);
-    if (!v) return std::nullopt;
-    if (max == kMaxPid && (*v < 0 || *v > kMaxPid)) return std::nullopt;
+    if (v && pid && (*v < 0 || *v > kMaxPid)) return std::nullopt;
     return v;
 }
 
@@ -165,7 +164,6 @@ class ServicesReader {
         set_.cdsSERV.reserve(scan.serviceLines / 3 + 1);
         readTransponders();
         readServices();
-        set_.cdsSERV.reindex();
         set_.cdsSERV.find(ServiceKey{});  // builds the indexes now, not at the first lookup
         return errors_;
     }
@@ -421,7 +419,7 @@ class ServicesReader {
             if (code >= static_cast<int>(kCacheFields.size()) || !kCacheFields[code]) return false;
             // A repeated key stays as it is.
             if (state.cacheTaken[code]) return false;
-            auto v = ParseItemValue(item.substr(4), IsDelayOrSubtitle(code) ? INT32_MAX : kMaxPid);
+            auto v = ParseItemValue(item.substr(4), !IsDelayOrSubtitle(code));
             if (!v) {
                 warnItem(kBadItem, item, line);
                 return false;
@@ -437,7 +435,7 @@ class ServicesReader {
                 return true;
             }
             state.flagsSeen = true;
-            auto v = ParseItemValue(item.substr(2), INT32_MAX);
+            auto v = ParseItemValue(item.substr(2), false);
             if (!v) {
                 warnItem(kBadItem, item, line);
                 return false;
