@@ -13,25 +13,70 @@
 
 namespace kestrova::test {
 
-// Every field of a services row, in declaration order.
-#define KESTROVA_SERVICE_FIELDS(X)                                                                          \
-    X(servSID)                                                                                              \
-    X(servUniq)                                                                                             \
-    X(servTSID)                                                                                             \
-    X(servNID) X(servType) X(servName) X(servPackage) X(servNr) X(servFreq) X(servSymb) X(servPol)          \
-        X(servFEC) X(servPos) X(servVPID) X(servAPID) X(servTPID) X(servPPID) X(serv3PID) X(servC07BSDelay) \
-            X(servC08PCMDelay) X(servFlags) X(servLock) X(servAceNr) X(servTypeTxt) X(servSTC)              \
-                X(servTrExtra) X(servCleanName) X(servExtra) X(servSatSystem) X(servModulation)             \
-                    X(servC09Subtitle) X(servCleanNameUpper) X(servPackageUpper) X(servCrypto)              \
-                        X(servC10AudioType) X(servC11AudioPID) X(servC12PliHEAAC) X(servC13PliEAC3)         \
-                            X(servC14PliAAC) X(servFileFlag80) X(servTrRaw)
+// Every field of the rows, in declaration order.
+// clang-format off
+#define KESTROVA_SERVICE_FIELDS(X) \
+    X(servSID) \
+    X(servUniq) \
+    X(servTSID) \
+    X(servNID) \
+    X(servType) \
+    X(servName) \
+    X(servPackage) \
+    X(servNr) \
+    X(servFreq) \
+    X(servSymb) \
+    X(servPol) \
+    X(servFEC) \
+    X(servPos) \
+    X(servVPID) \
+    X(servAPID) \
+    X(servTPID) \
+    X(servPPID) \
+    X(serv3PID) \
+    X(servC07BSDelay) \
+    X(servC08PCMDelay) \
+    X(servFlags) \
+    X(servLock) \
+    X(servAceNr) \
+    X(servTypeTxt) \
+    X(servSTC) \
+    X(servTrExtra) \
+    X(servCleanName) \
+    X(servExtra) \
+    X(servSatSystem) \
+    X(servModulation) \
+    X(servC09Subtitle) \
+    X(servCleanNameUpper) \
+    X(servPackageUpper) \
+    X(servCrypto) \
+    X(servC10AudioType) \
+    X(servC11AudioPID) \
+    X(servC12PliHEAAC) \
+    X(servC13PliEAC3) \
+    X(servC14PliAAC) \
+    X(servFileFlag80) \
+    X(servTrRaw)
 
-#define KESTROVA_TRANSPONDER_FIELDS(X)                                                                \
-    X(tsidUniq)                                                                                       \
-    X(tsidTsid)                                                                                       \
-    X(tsidNid)                                                                                        \
-    X(tsidFreq) X(tsidSymb) X(tsidPol) X(tsidFEC) X(tsidPos) X(tsidSTC) X(tsidExtra) X(tsidInversion) \
-        X(tsidFlags) X(tsidSatSystem) X(tsidModulation) X(tsidRolloff) X(tsidPilot) X(tsidRaw)
+#define KESTROVA_TRANSPONDER_FIELDS(X) \
+    X(tsidUniq) \
+    X(tsidTsid) \
+    X(tsidNid) \
+    X(tsidFreq) \
+    X(tsidSymb) \
+    X(tsidPol) \
+    X(tsidFEC) \
+    X(tsidPos) \
+    X(tsidSTC) \
+    X(tsidExtra) \
+    X(tsidInversion) \
+    X(tsidFlags) \
+    X(tsidSatSystem) \
+    X(tsidModulation) \
+    X(tsidRolloff) \
+    X(tsidPilot) \
+    X(tsidRaw)
+// clang-format on
 
 // Names of the fields that differ.
 inline std::vector<std::string> Diffs(const ServiceRow& a, const ServiceRow& b) {
