@@ -26,6 +26,13 @@ void ServiceTable::clear() {
     dirty_ = false;
 }
 
+void ServiceTable::reserve(size_t n) {
+    rows_.reserve(n);
+    byKey_.reserve(n);
+    byAceNr_.reserve(n);
+    byKeyAnyType_.reserve(n);
+}
+
 void ServiceTable::reindex() { dirty_ = true; }
 
 void ServiceTable::ensureIndex() const {
@@ -35,6 +42,7 @@ void ServiceTable::ensureIndex() const {
     byKeyAnyType_.clear();
     byKey_.reserve(rows_.size());
     byAceNr_.reserve(rows_.size());
+    byKeyAnyType_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
         byKey_.try_emplace(rows_[i].key(), i);
         byAceNr_.try_emplace(rows_[i].servAceNr, i);

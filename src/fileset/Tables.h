@@ -185,8 +185,15 @@ public:
     ServiceRow& mutableRow(size_t i) { return rows_[i]; }
 
     void append(ServiceRow row);
+    // For bulk loads: appends without touching the indexes, which the next lookup rebuilds in
+    // one pass (first row of an identity wins, as with append).
+    void appendDeferred(ServiceRow row) {
+        rows_.push_back(std::move(row));
+        dirty_ = true;
+    }
     void clear();
-    void reserve(size_t n) { rows_.reserve(n); }
+    // Room for n rows and their index entries, so a bulk load does not rehash.
+    void reserve(size_t n);
     void reindex();
     template <class Pred>
     size_t eraseIf(Pred pred) {

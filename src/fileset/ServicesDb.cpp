@@ -1,0 +1,754 @@
+#include "ServicesDb.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "CleanText.h"
+#include "Numbers.h"
+#include "Parsing.h"
+#include "TextUtil.h"
+#include "UiPort.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr std::string_view kMissingSections =
+    "Invalid or damaged services file found, unable to continue loading!The services file is missing one or "
+    "more "
+    "required sections.~~Check that the file contains the following sections:~~transponders~ -- data --~ "
+    "end~~services~ -- data --~end";
+constexpr std::string_view kOldVersion =
+    "The directory you selected contains either no services data or an old version of the setting "
+    "files.~This "
+    "version of Kestrova only supports file-sets belonging to (unofficial) images 1.04.a.5 released after "
+    "february "
+    "14th 2003.~~To edit older file-sets use Kestrova version 1.41 or older.";
+constexpr std::string_view kNotHex =
+    "Invalid line in settings found and skipped: missing or invalid not-hexadecimal parameter %";
+constexpr std::string_view kNotNumeric =
+    "Invalid line in settings found and skipped: missing or invalid not-numeric parameter %";
+constexpr std::string_view kNoTransponder = "Service without corresponding transponder definition not loaded";
+constexpr std::string_view kBadItem = "Invalid cache or flags item kept as it is: %";
+constexpr std::string_view kSecondFlags = "Repeated flags item not loaded: %";
+
+constexpr int32_t kMaxPid = 0xFFFF;
+
+// The cache items by their number; the gaps (05, 06) are items the program does not take.
+using IntField = int32_t ServiceRow::*;
+constexpr std::array<IntField, 15> kCacheFields = {
+    &ServiceRow::servVPID,
+    &ServiceRow::servAPID,
+    &ServiceRow::servTPID,
+    &ServiceRow::servPPID,
+    &ServiceRow::serv3PID,
+    nullptr,
+    nullptr,
+    &ServiceRow::servC07BSDelay,
+    &ServiceRow::servC08PCMDelay,
+    &ServiceRow::servC09Subtitle,
+    &ServiceRow::servC10AudioType,
+    &ServiceRow::servC11AudioPID,
+    &ServiceRow::servC12PliHEAAC,
+    &ServiceRow::servC13PliEAC3,
+    &ServiceRow::servC14PliAAC,
+};
+constexpr bool IsDelayOrSubtitle(int code) {
+    return code >= 7 && code <= 9;
+}
+
+struct SectionScan {
+    bool complete = false;
+    size_t transponderLines = 0;
+    size_t serviceLines = 0;
+};
+
+// The four section lines in their order; the line counts size the tables.
+SectionScan ScanSections(std::string_view content) {
+    SectionScan scan;
+    LineReader lines(content);
+    std::string_view line;
+    int state = 0;
+    while (state < 4 && lines.next(line)) {
+        switch (state) {
+            case 0:
+                if (line == "transponders") state = 1;
+                break;
+            case 1:
+                if (line == "end")
+                    state = 2;
+                else
+                    ++scan.transponderLines;
+                break;
+            case 2:
+                if (line == "services") state = 3;
+                break;
+            case 3:
+                if (line == "end")
+                    state = 4;
+                else
+                    ++scan.serviceLines;
+                break;
+        }
+    }
+    scan.complete = state == 4;
+    return scan;
+}
+
+// 2, 3 or 4 from the header line; 0 when it names none of them.
+int HeaderVersion(std::string_view first) {
+    if (first.find("/2/") != std::string_view::npos) return 2;
+    if (first.find("/3/") != std::string_view::npos) return 3;
+    if (first.find("/4/") != std::string_view::npos) return 4;
+    return 0;
+}
+
+// 1 to 8 hexadecimal digits, no sign; a PID is limited to 16 bits.
+std::optional<int32_t> ParseItemValue(std::string_view s, bool pid) {
+    if (s.empty() || s.front() == '-') return std::nullopt;
+    auto v = ParseHex(s);
+    if (v && pid && (*v < 0 || *v > kMaxPid)) return std::nullopt;
+    return v;
+}
+
+// Where the package ends: the first ",c:" or ",f:" (any case) from `from`, else the line's end.
+size_t PackageEnd(std::string_view line, size_t from) {
+    for (size_t i = line.find(',', from); i != std::string_view::npos; i = line.find(',', i + 1)) {
+        if (i + 2 < line.size() && line[i + 2] == ':') {
+            char k = AsciiLower(line[i + 1]);
+            if (k == 'c' || k == 'f') return i;
+        }
+    }
+    return line.size();
+}
+
+bool IsFlagsItem(std::string_view item) {
+    return item.size() >= 2 && item[0] == 'f' && item[1] == ':';
+}
+
+// Calls f on each ","-separated item of part (an empty part has none).
+template <class F>
+void ForEachItem(std::string_view part, F&& f) {
+    if (part.empty()) return;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = part.find(',', start);
+        if (comma == std::string_view::npos) {
+            f(part.substr(start));
+            return;
+        }
+        f(part.substr(start, comma - start));
+        start = comma + 1;
+    }
+}
+
+class ServicesReader {
+  public:
+    ServicesReader(std::string_view content, std::string_view filename, FileSet& set, bool compare,
+                   const FileSetOptions& options, UiPort& ui)
+        : lines_(content),
+          set_(set),
+          compare_(compare),
+          options_(options),
+          ui_(ui),
+          trDescr_(std::string(filename) + " - Transponders"),
+          svDescr_(std::string(filename) + " - Services") {}
+
+    int run(const SectionScan& scan) {
+        set_.cdsTSID.clear();
+        set_.cdsSERV.clear();
+        set_.cdsSERV.reserve(scan.serviceLines / 3 + 1);
+        readTransponders();
+        readServices();
+        set_.cdsSERV.find(ServiceKey{});  // builds the indexes now, not at the first lookup
+        return errors_;
+    }
+
+  private:
+    // Reads n lines; the last one read ends in `last`. False at the end of the file.
+    bool skipLines(int n, std::string_view& last) {
+        for (int i = 0; i < n; ++i) {
+            if (!lines_.next(last)) return false;
+        }
+        return true;
+    }
+
+    bool skipPast(std::string_view section) {
+        std::string_view line;
+        while (lines_.next(line)) {
+            if (line == section) return true;
+        }
+        return false;
+    }
+
+    // A token that passed its pattern but does not convert (or is out of range). Always false.
+    bool badParam(std::string_view descr, std::string_view line, std::string_view message, size_t index) {
+        ui_.logTr('e', message, {std::to_string(index + 1)});
+        ui_.log('e', descr);
+        ui_.log('e', line);
+        return false;
+    }
+
+    void warnItem(std::string_view message, std::string_view item, std::string_view line) {
+        ui_.logTr('w', message, {item});
+        ui_.log('w', svDescr_);
+        ui_.log('w', line);
+    }
+
+    void readTransponders() {
+        if (!skipPast("transponders")) return;
+        std::string_view key;
+        bool more = lines_.next(key);
+        while (more && key != "end") {
+            TransponderRow row;
+            if (!transponderKey(key, row)) {
+                ++errors_;
+                more = skipLines(3, key);
+                continue;
+            }
+            std::string_view data;
+            if (!lines_.next(data)) {
+                set_.cdsTSID.append(std::move(row));
+                return;
+            }
+            if (Trim(data) == "/") {
+                // No data line: the "/" logs itself as too short.
+                ParseString(data, tok_);
+                CheckStringsOK(trDescr_, data, tok_, 6, "SNNNNN", ui_);
+                ++errors_;
+                more = lines_.next(key);
+                continue;
+            }
+            if (!transponderData(data, row)) {
+                ++errors_;
+                row.tsidRaw.assign(data);
+            }
+            set_.cdsTSID.append(std::move(row));
+            more = skipLines(2, key);
+        }
+    }
+
+    bool transponderKey(std::string_view line, TransponderRow& row) {
+        ParseString(line, tok_);
+        if (!CheckStringsOK(trDescr_, line, tok_, 3, "HHH", ui_)) return false;
+        auto uniq = ParseHex(tok_[0]);
+        if (!uniq) return badParam(trDescr_, line, kNotHex, 0);
+        auto tsid = ParseHexInRange(tok_[1], kMaxPid);
+        if (!tsid) return badParam(trDescr_, line, kNotHex, 1);
+        auto nid = ParseHexInRange(tok_[2], kMaxPid);
+        if (!nid) return badParam(trDescr_, line, kNotHex, 2);
+        row.tsidUniq = *uniq;
+        row.tsidTsid = *tsid;
+        row.tsidNid = *nid;
+        return true;
+    }
+
+    // Fills the data fields only when the whole line is good.
+    bool transponderData(std::string_view line, TransponderRow& row) {
+        ParseString(line, tok_);
+        const size_t real = RealTokens(tok_);
+        std::string kind = LowerAscii(Token(tok_, 0));
+        if (set_.SettingsVersion == 2 && kind == "c") {
+            set_.SatCable = "c";
+            if (!compare_) ui_.setStatusPanel(2, ui_.tr("Cable"));
+            // Version-2 cable lines have no position.
+            if (tok_.size() >= 6) tok_[5] = "0";
+        }
+        if (!CheckStringsOK(trDescr_, line, tok_, 6, "SNNNNN", ui_)) return false;
+        int32_t v[6] = {};
+        for (size_t i = 1; i <= 5; ++i) {
+            auto x = ParseDec(tok_[i]);
+            if (!x) return badParam(trDescr_, line, kNotNumeric, i);
+            v[i] = *x;
+        }
+        std::optional<int32_t> sat[6];
+        const bool satellite = kind == "s";
+        if (satellite) {
+            for (size_t i = 6; i < real && i <= 11; ++i) {
+                if (tok_[i].empty()) continue;
+                sat[i - 6] = ParseDec(tok_[i]);
+                if (!sat[i - 6]) return badParam(trDescr_, line, kNotNumeric, i);
+            }
+        }
+        row.tsidSTC = std::move(kind);
+        row.tsidFreq = v[1];
+        row.tsidSymb = v[2];
+        row.tsidPol = v[3];
+        row.tsidFEC = v[4];
+        row.tsidPos = v[5];
+        row.tsidExtra.clear();
+        for (size_t i = satellite ? 6 : 2; i < real; ++i) {
+            row.tsidExtra.push_back(':');
+            row.tsidExtra.append(tok_[i]);
+        }
+        if (satellite) {
+            row.tsidInversion = sat[0].value_or(0);
+            row.tsidFlags = sat[1].value_or(0);
+            row.tsidSatSystem = sat[2];
+            row.tsidModulation = sat[3].value_or(0);
+            row.tsidRolloff = sat[4].value_or(0);
+            row.tsidPilot = sat[5].value_or(0);
+            if (!set_.cdsPos.contains(row.tsidPos)) {
+                std::string text = FormatPosition(row.tsidPos);
+                set_.cdsPos.add(PosRow{row.tsidPos, text, text});
+            }
+        } else if (row.tsidSTC == "c") {
+            row.tsidModulation = v[4];
+        }
+        return true;
+    }
+
+    void readServices() {
+        if (!skipPast("services")) return;
+        int32_t n = 0;
+        std::string_view id;
+        bool more = lines_.next(id);
+        while (more && id != "end") {
+            ServiceRow row;
+            if (!serviceIdentity(id, row)) {
+                // Each following line is tried as an identity line in turn, data lines excepted.
+                ++errors_;
+                more = lines_.next(id);
+                while (more && id.starts_with("p:"))
+                    more = lines_.next(id);
+                continue;
+            }
+            const TransponderRow* tp = set_.cdsTSID.get(row.transponderKey());
+            if (!tp) {
+                ui_.logTr('w', kNoTransponder);
+                ui_.log('w', std::string("-- line 1 of 3: ").append(id));
+                std::string_view l;
+                more = lines_.next(l);
+                if (more) ui_.log('w', std::string("-- line 2 of 3: ").append(l));
+                more = more && lines_.next(l);
+                if (more) ui_.log('w', std::string("-- line 3 of 3: ").append(l));
+                ++errors_;
+                more = more && lines_.next(id);
+                continue;
+            }
+            row.servAceNr = ++n;
+            row.servTypeTxt = typeText(row.servType);
+            if (!compare_) set_.MaxNr = std::max(set_.MaxNr, *row.servNr);
+
+            std::string_view name, data;
+            more = lines_.next(name);
+            row.servName.assign(TrimRight(name));
+            row.servCleanName = CleanText(row.servName, options_.Transliteration);
+            row.servCleanNameUpper = UpperAscii(row.servCleanName);
+            more = more && lines_.next(data);
+            serviceData(data, row);
+            row.servCrypto = row.servExtra.find("C:") != std::string::npos ? 1 : 0;
+            copyTransponder(*tp, row);
+            set_.cdsSERV.appendDeferred(std::move(row));
+            more = more && lines_.next(id);
+        }
+        set_.HighAceNr = n;
+    }
+
+    bool serviceIdentity(std::string_view line, ServiceRow& row) {
+        ParseString(line, tok_);
+        if (!CheckStringsOK(svDescr_, line, tok_, 6, "HHHHNN", ui_)) return false;
+        auto sid = ParseHexInRange(tok_[0], kMaxPid);
+        if (!sid) return badParam(svDescr_, line, kNotHex, 0);
+        auto uniq = ParseHex(tok_[1]);
+        if (!uniq) return badParam(svDescr_, line, kNotHex, 1);
+        auto tsid = ParseHexInRange(tok_[2], kMaxPid);
+        if (!tsid) return badParam(svDescr_, line, kNotHex, 2);
+        auto nid = ParseHexInRange(tok_[3], kMaxPid);
+        if (!nid) return badParam(svDescr_, line, kNotHex, 3);
+        auto type = ParseDec(tok_[4]);
+        if (!type) return badParam(svDescr_, line, kNotNumeric, 4);
+        auto nr = ParseDec(tok_[5]);
+        if (!nr) return badParam(svDescr_, line, kNotNumeric, 5);
+        row.servSID = *sid;
+        row.servUniq = *uniq;
+        row.servTSID = *tsid;
+        row.servNID = *nid;
+        row.servType = *type;
+        row.servNr = *nr;
+        return true;
+    }
+
+    // The data line in one pass: the package, the cache items and the first "f:" go to their
+    // fields; every other item stays in servExtra in file order.
+    void serviceData(std::string_view line, ServiceRow& row) {
+        size_t p = line.find("p:");
+        if (p == std::string_view::npos) {
+            row.servPackage.assign(line);
+            row.servPackageUpper = UpperAscii(line);
+            return;
+        }
+        size_t end = PackageEnd(line, p + 2);
+        std::string_view package = line.substr(p + 2, end - (p + 2));
+        row.servPackage.assign(package);
+        row.servPackageUpper = UpperAscii(package);
+
+        std::string_view before = line.substr(0, p);
+        if (!before.empty() && before.back() == ',') before.remove_suffix(1);
+        std::string_view after = line.substr(end);
+        if (!after.empty()) after.remove_prefix(1);  // the "," that ended the package
+
+        ItemState state;
+        bool kept = false;
+        auto item = [&](std::string_view it) {
+            if (takeItem(it, row, state, line)) return;
+            if (kept) row.servExtra.push_back(',');
+            row.servExtra.append(it);
+            kept = true;
+        };
+        ForEachItem(before, item);
+        ForEachItem(after, item);
+        size_t lead = row.servExtra.find_first_not_of(',');
+        row.servExtra.erase(0, lead == std::string::npos ? row.servExtra.size() : lead);
+    }
+
+    struct ItemState {
+        std::array<bool, 15> cacheTaken{};
+        bool flagsSeen = false;
+    };
+
+    // True when the item went into a field (or is a repeated "f:" that is dropped).
+    bool takeItem(std::string_view item, ServiceRow& row, ItemState& state, std::string_view line) {
+        if (item.size() >= 4 && item[0] == 'c' && item[1] == ':' && item[2] >= '0' && item[2] <= '9' &&
+            item[3] >= '0' && item[3] <= '9') {
+            int code = (item[2] - '0') * 10 + (item[3] - '0');
+            if (code >= static_cast<int>(kCacheFields.size()) || !kCacheFields[code]) return false;
+            // A repeated key stays as it is.
+            if (state.cacheTaken[code]) return false;
+            auto v = ParseItemValue(item.substr(4), !IsDelayOrSubtitle(code));
+            if (!v) {
+                warnItem(kBadItem, item, line);
+                return false;
+            }
+            row.*kCacheFields[code] = *v;
+            state.cacheTaken[code] = true;
+            return true;
+        }
+        if (IsFlagsItem(item)) {
+            if (state.flagsSeen) {
+                // A line carries one flags item; the first one counts.
+                warnItem(kSecondFlags, item, line);
+                return true;
+            }
+            state.flagsSeen = true;
+            auto v = ParseItemValue(item.substr(2), false);
+            if (!v) {
+                warnItem(kBadItem, item, line);
+                return false;
+            }
+            row.servFlags = *v;
+            row.servFileFlag80 = (*v & kFlagOwnMark) != 0;
+            return true;
+        }
+        return false;
+    }
+
+    void copyTransponder(const TransponderRow& tp, ServiceRow& row) {
+        row.servSTC = tp.tsidSTC;
+        row.servFreq = tp.tsidFreq;
+        row.servSymb = tp.tsidSymb;
+        row.servPol = tp.tsidPol;
+        row.servFEC = tp.tsidFEC;
+        row.servTrExtra = tp.tsidExtra;
+        row.servTrRaw = tp.tsidRaw;
+        row.servSatSystem = tp.tsidSatSystem.value_or(0);
+        row.servModulation = tp.tsidModulation;
+        if (tp.tsidSTC == "s") {
+            if (!tp.tsidSatSystem) {
+                row.servSatSystem = 0;
+                row.servModulation = 1;
+            }
+            row.servPos = tp.tsidPos;
+        } else if (tp.tsidSTC == "t") {
+            row.servPos = kPosTerrestrial;
+            if (!set_.cdsPos.contains(kPosTerrestrial))
+                set_.cdsPos.add(PosRow{kPosTerrestrial, "Ter", "Terrestrial"});
+        } else {
+            row.servPos = kPosCable;
+            if (!set_.cdsPos.contains(kPosCable)) set_.cdsPos.add(PosRow{kPosCable, "Cab", "Cable"});
+        }
+    }
+
+    // The type lists are short, but a set has few distinct types and many services.
+    const std::string& typeText(int32_t type) {
+        for (const auto& [t, text] : typeTexts_) {
+            if (t == type) return text;
+        }
+        typeTexts_.emplace_back(type, TrnsServType(type, options_));
+        return typeTexts_.back().second;
+    }
+
+    LineReader lines_;
+    FileSet& set_;
+    const bool compare_;
+    const FileSetOptions& options_;
+    UiPort& ui_;
+    const std::string trDescr_;
+    const std::string svDescr_;
+    TokenList tok_;
+    int errors_ = 0;
+    std::vector<std::pair<int32_t, std::string>> typeTexts_;
+};
+
+// ---- writer
+
+std::string_view PackageToWrite(std::string_view package) {
+    if (!package.empty() && package.back() == ',') package.remove_suffix(1);
+    return package;
+}
+
+bool HasFlagsItem(std::string_view extra) {
+    bool found = false;
+    ForEachItem(extra, [&](std::string_view it) { found = found || IsFlagsItem(it); });
+    return found;
+}
+
+void AppendExtraWithoutFlags(std::string& out, std::string_view extra) {
+    bool first = true;
+    ForEachItem(extra, [&](std::string_view it) {
+        if (IsFlagsItem(it)) return;
+        if (!first) out.push_back(',');
+        out.append(it);
+        first = false;
+    });
+}
+
+void WriteTransponder(std::string& out, const TransponderRow& t, int version, bool cable) {
+    AppendHexLower(out, t.tsidUniq, 8);
+    out.push_back(':');
+    AppendHexLower(out, t.tsidTsid, 4);
+    out.push_back(':');
+    AppendHexLower(out, t.tsidNid, 4);
+    out.push_back('\n');
+    if (!t.tsidRaw.empty()) {
+        out.append(t.tsidRaw);
+    } else if (cable) {
+        out.append("\tc ");
+        AppendDec(out, t.tsidFreq);
+        out.push_back(':');
+        AppendDec(out, t.tsidSymb);
+        out.push_back(':');
+        AppendDec(out, t.tsidPol);
+        out.push_back(':');
+        AppendDec(out, t.tsidFEC);
+        if (version == 4) out.append(":15:0");
+    } else if (t.tsidSTC == "s") {
+        out.append("\ts ");
+        AppendDec(out, t.tsidFreq);
+        out.push_back(':');
+        AppendDec(out, t.tsidSymb);
+        out.push_back(':');
+        AppendDec(out, t.tsidPol);
+        out.push_back(':');
+        AppendDec(out, t.tsidFEC);
+        out.push_back(':');
+        AppendDec(out, t.tsidPos);
+        out.append(t.tsidExtra);
+    } else {
+        out.push_back('\t');
+        out.append(t.tsidSTC);
+        out.push_back(' ');
+        AppendDec(out, t.tsidFreq);
+        out.append(t.tsidExtra);
+    }
+    out.append("\n/\n");
+}
+
+void WriteIdentity(std::string& out, const ServiceRow& s, int32_t n, bool lower) {
+    auto hex = lower ? AppendHexLower : AppendHexUpper;
+    hex(out, s.servSID, 4);
+    out.push_back(':');
+    hex(out, s.servUniq, 8);
+    out.push_back(':');
+    hex(out, s.servTSID, 4);
+    out.push_back(':');
+    hex(out, s.servNID, 4);
+    out.push_back(':');
+    AppendDec(out, s.servType);
+    out.push_back(':');
+    AppendDec(out, s.servNr ? *s.servNr : 201 + static_cast<int64_t>(n));
+    out.push_back('\n');
+}
+
+void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
+    out.append("p:");
+    out.append(PackageToWrite(s.servPackage));
+    auto item = [&](const char* key, int32_t v) {
+        if (v == 0) return;
+        out.push_back(',');
+        out.append(key);
+        AppendHexLower(out, v, 4);
+    };
+    item("c:00", s.servVPID);
+    item("c:01", s.servAPID);
+    item("c:02", s.servTPID);
+    item("c:03", s.servPPID);
+    item("c:04", s.serv3PID);
+    item("c:07", s.servC07BSDelay);
+    item("c:08", s.servC08PCMDelay);
+    item("c:09", s.servC09Subtitle);
+    // The format option picks the group written first; values read from the file in the other
+    // group follow, so a save never drops them.
+    auto pliGroup = [&] {
+        item("c:12", s.servC12PliHEAAC);
+        item("c:13", s.servC13PliEAC3);
+        item("c:14", s.servC14PliAAC);
+    };
+    auto audioGroup = [&] {
+        item("c:10", s.servC10AudioType);
+        item("c:11", s.servC11AudioPID);
+    };
+    if (pliFormat) {
+        pliGroup();
+        audioGroup();
+    } else {
+        audioGroup();
+        pliGroup();
+    }
+    const int32_t flags = s.writtenFlags();
+    if (!s.servExtra.empty()) {
+        if (flags != 0 && HasFlagsItem(s.servExtra)) {
+            // The line carries one flags item: the field's.
+            std::string rest;
+            AppendExtraWithoutFlags(rest, s.servExtra);
+            if (!rest.empty()) out.push_back(',');
+            out.append(rest);
+        } else {
+            out.push_back(',');
+            out.append(s.servExtra);
+        }
+    }
+    if (flags != 0) {
+        out.append(",f:");
+        AppendHexLower(out, flags, 2);
+    }
+    out.push_back('\n');
+}
+
+void WriteDataV3(std::string& out, const ServiceRow& s) {
+    auto item = [&](const char* key, int32_t v) {
+        if (v == 0) return;
+        out.append(key);
+        AppendHexUpper(out, v, 4);
+        out.push_back(',');
+    };
+    item("f:", s.writtenFlags());
+    item("c:00", s.servVPID);
+    item("c:01", s.servAPID);
+    item("c:02", s.servTPID);
+    item("c:03", s.servPPID);
+    item("c:04", s.serv3PID);
+    item("c:07", s.servC07BSDelay);
+    item("c:08", s.servC08PCMDelay);
+    item("c:09", s.servC09Subtitle);
+    out.append("p:");
+    out.append(PackageToWrite(s.servPackage));
+    out.push_back('\n');
+}
+
+}  // namespace
+
+int ReadServices(std::string_view content, std::string_view filename, FileSet& set, bool compare,
+                 const FileSetOptions& options, UiPort& ui) {
+    SectionScan scan = ScanSections(content);
+    if (!scan.complete) {
+        ui.message(BoxKind::Error, ui.tr(kMissingSections));
+        return -1;
+    }
+    std::string_view first;
+    LineReader(content).next(first);
+    int version = HeaderVersion(first);
+    if (version == 0) {
+        ui.message(BoxKind::Error, ui.tr(kOldVersion));
+        return -1;
+    }
+    if (!compare) SetVersionDefaults(set, version, ui);
+    ServicesReader reader(content, filename, set, compare, options, ui);
+    return reader.run(scan);
+}
+
+void RebuildTransponders(FileSet& set) {
+    set.cdsTSID.clear();
+    const auto& rows = set.cdsSERV.rows();
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return rows[a].servAceNr < rows[b].servAceNr; });
+    for (size_t i : order) {
+        const ServiceRow& s = rows[i];
+        if (set.cdsTSID.find(s.transponderKey()) >= 0) continue;
+        TransponderRow t;
+        t.tsidSTC = s.servSTC;
+        t.tsidUniq = s.servUniq;
+        t.tsidTsid = s.servTSID;
+        t.tsidNid = s.servNID;
+        t.tsidFreq = s.servFreq;
+        t.tsidSymb = s.servSymb;
+        t.tsidPol = s.servPol;
+        t.tsidFEC = s.servFEC;
+        t.tsidPos = s.servPos;
+        t.tsidExtra = s.servTrExtra;
+        t.tsidRaw = s.servTrRaw;
+        set.cdsTSID.append(std::move(t));
+    }
+}
+
+std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp) {
+    const int version = set.SettingsVersion == 2 || set.SettingsVersion == 3 ? set.SettingsVersion : 4;
+    const auto& tps = set.cdsTSID.rows();
+    const auto& svs = set.cdsSERV.rows();
+    std::string out;
+    out.reserve(96 * tps.size() + 128 * svs.size() + 256);
+
+    out.append("eDVB services /");
+    AppendDec(out, version);
+    out.append("/\ntransponders\n");
+
+    std::vector<size_t> order(tps.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (version == 4) {
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const TransponderRow& x = tps[a];
+            const TransponderRow& y = tps[b];
+            return std::tie(x.tsidUniq, x.tsidNid, x.tsidTsid) < std::tie(y.tsidUniq, y.tsidNid, y.tsidTsid);
+        });
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const TransponderRow& x = tps[a];
+            const TransponderRow& y = tps[b];
+            return std::tie(x.tsidUniq, x.tsidTsid, x.tsidNid) < std::tie(y.tsidUniq, y.tsidTsid, y.tsidNid);
+        });
+    }
+    const bool cable = set.SatCable == "c";
+    for (size_t i : order)
+        WriteTransponder(out, tps[i], version, cable);
+    out.append("end\nservices\n");
+
+    order.resize(svs.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    auto byAceNr = [&](size_t a, size_t b) { return svs[a].servAceNr < svs[b].servAceNr; };
+    if (!std::is_sorted(order.begin(), order.end(), byAceNr))
+        std::stable_sort(order.begin(), order.end(), byAceNr);
+    const bool pliFormat = options.PIDCacheFormat != "0";
+    int32_t n = 0;
+    for (size_t i : order) {
+        const ServiceRow& s = svs[i];
+        WriteIdentity(out, s, n++, version == 4);
+        out.append(s.servName);
+        out.push_back('\n');
+        if (version == 4)
+            WriteDataV4(out, s, pliFormat);
+        else
+            WriteDataV3(out, s);
+    }
+    out.append("end\n");
+    out.append(FooterLine(stamp));
+    out.push_back('\n');
+    return out;
+}
+
+}  // namespace kestrova
