@@ -1,0 +1,348 @@
+#include "SetSession.h"
+
+#include <filesystem>
+
+#include "Alternatives.h"
+#include "CleanUp.h"
+#include "LockFile.h"
+#include "ProviderBouquets.h"
+#include "SafeWrite.h"
+#include "SatelliteNames.h"
+#include "ServicesDb.h"
+#include "SetFolder.h"
+#include "UserBouquets.h"
+
+namespace kestrova {
+
+namespace {
+
+constexpr char Q = '"';
+
+bool IsFolder(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(dir, ec);
+}
+
+std::string Quoted(const std::string& s) {
+    return std::string(1, Q) + s + Q;
+}
+
+// Moves the progress window at every 25th written row.
+class SaveProgress {
+  public:
+    explicit SaveProgress(UiPort& ui) : ui_(ui) {}
+    void advance(size_t rows) {
+        size_t next = count_ + rows;
+        for (size_t p = (count_ / 25 + 1) * 25; p <= next; p += 25)
+            ui_.showWait(WaitCommand::Pos, 0, 0, static_cast<int>(p));
+        count_ = next;
+    }
+
+  private:
+    UiPort& ui_;
+    size_t count_ = 0;
+};
+
+}  // namespace
+
+SetSession::SetSession(FileSetOptions& options, UiPort& ui, SessionHooks& hooks)
+    : options_(options), ui_(ui), hooks_(hooks), set_(std::make_unique<FileSet>()) {
+    stamp = [this] { return WriteStamp{options_.AppVersion, std::chrono::system_clock::now()}; };
+}
+
+void SetSession::setMenu(MenuState state) {
+    menu_ = state;
+    if (state != MenuState::Off) loaded_ = true;
+    hooks_.setMenu(state);
+}
+
+bool SetSession::openFolder(const std::string& dir, bool askToSave) {
+    if (askToSave && !askToSaveFirst()) return false;
+    set_->AutoOpen = false;
+    return openChosen(IsFolder(dir) ? dir : std::string());
+}
+
+bool SetSession::askToSaveFirst() {
+    if (!changed()) return true;
+    Answer a =
+        ui_.ask(BoxKind::Warning,
+                ui_.tr("You made changes that are not yet saved!~~Do you want to save them before opening a "
+                       "new set?~(Choosing \"No\" means any changes you made, will be lost)"),
+                Buttons::YesNoCancel);
+    if (a == Answer::Cancel) return false;
+    // A failed or cancelled save must not let the open throw the changes away.
+    return a != Answer::Yes || save();
+}
+
+bool SetSession::open() {
+    if (!askToSaveFirst()) return false;
+    std::string dir = set_->AutoOpen ? set_->Dir : hooks_.lastUsedDirectory();
+    if (!IsFolder(dir)) dir.clear();
+    if (!set_->AutoOpen) {
+        if (!ui_.selectDir(dir, false)) return false;
+    }
+    set_->AutoOpen = false;
+    return openChosen(std::move(dir));
+}
+
+bool SetSession::openChosen(std::string dir) {
+    ui_.logTr('i', "Directory % selected", {dir});
+    SetFolder folder(dir);
+
+    // The new set is read into a fresh FileSet and replaces the loaded one only when the read succeeded.
+    auto fresh = std::make_unique<FileSet>();
+    fresh->Dir = dir;
+    fresh->MaxNr = set_->MaxNr;  // only grows during a run
+    SetVersionDefaults(*fresh, folder.exists("lamedb") ? 4 : 2, ui_);
+
+    if (!folder.exists(fresh->ServFilename)) {
+        ui_.message(
+            BoxKind::Error,
+            ui_.tr(
+                "The directory % contains no file %.~~First use the FTP option to copy all necessary files "
+                "from your receiver to the PC.",
+                {Quoted(dir), Quoted(fresh->ServFilename)}));
+        ui_.logTr('e', "File services not found in \"%\"", {dir});
+        SetVersionDefaults(*set_, set_->SettingsVersion, ui_);
+        return false;
+    }
+    if (!folder.exists("bouquets") && !folder.exists("lamedb")) {
+        ui_.message(BoxKind::Error,
+                    ui_.tr("The directory % contains no file \"bouquets\".~~First use the FTP option to "
+                           "copy all necessary files from your receiver to the PC.",
+                           {Quoted(dir)}));
+        ui_.logTr('e', "File % not found in \"%\"", {"bouquets", dir});
+        SetVersionDefaults(*set_, set_->SettingsVersion, ui_);
+        return false;
+    }
+
+    ui_.setToolbarEnabled(false);
+    ui_.showWait(WaitCommand::Init, 0, 9, 0);
+    ui_.processEvents();
+    ui_.setStatusPanel(2, fresh->SettingsVersion == 2 ? ui_.tr("Satellite") : std::string());
+
+    OpenErrors errors;
+    bool ok = false;
+    try {
+        ok = readInto(*fresh, errors);
+    } catch (const IoError& e) {
+        ui_.message(BoxKind::Error, e.what());
+        ui_.log('e', e.what());
+        ok = false;
+    }
+    ui_.setToolbarEnabled(true);
+    ui_.showWait(WaitCommand::Free, 0, 0, 0);
+    if (!ok) {
+        // The loaded set stays as it was; its version shows again in the status bar.
+        SetVersionDefaults(*set_, set_->SettingsVersion, ui_);
+        return false;
+    }
+
+    hooks_.setLastUsedDirectory(dir);
+    hooks_.beforeSetReplaced();
+    set_ = std::move(fresh);
+    hooks_.setCaption("Kestrova - " + set_->Dir);
+    setMenu(MenuState::Loaded);
+    hooks_.afterSetLoaded();
+    lastErrors_ = errors;
+    report(*set_, errors);
+    return true;
+}
+
+bool SetSession::readInto(FileSet& fresh, OpenErrors& errors) {
+    SetFolder folder(fresh.Dir);
+    ui_.showWait(WaitCommand::Pos, 0, 0, 1);
+    std::string services = folder.read(fresh.ServFilename);
+    int n = ReadServices(services, folder.path(fresh.ServFilename).string(), fresh, false, options_, ui_);
+    if (n < 0) return false;
+    errors.services = n;
+    services.clear();
+    services.shrink_to_fit();
+
+    ui_.showWait(WaitCommand::Pos, 0, 0, 2);
+    errors.services += ReadLockFile(fresh, folder, ui_);
+    ui_.showWait(WaitCommand::Pos, 0, 0, 3);
+    errors.bouquets = ReadProviderBouquets(fresh, folder, options_, ui_);
+    ui_.showWait(WaitCommand::Pos, 0, 0, 4);
+    errors.tv = ReadUserBouquets(fresh, BouquetKind::TV, folder, options_, ui_);
+    ui_.showWait(WaitCommand::Pos, 0, 0, 6);
+    errors.radio = ReadUserBouquets(fresh, BouquetKind::Radio, folder, options_, ui_);
+    ui_.showWait(WaitCommand::Pos, 0, 0, 8);
+    ReadSatelliteNames(folder, fresh.cdsPos);
+    return true;
+}
+
+void SetSession::report(const FileSet& fresh, const OpenErrors& errors) {
+    if (errors.total() != 0) {
+        auto n = [](int v) { return std::to_string(v); };
+        ui_.logTr('w', "Files loaded with errors");
+        ui_.logTr('w', "-  errors in services file: %", {n(errors.services)});
+        ui_.logTr('w', "-  errors in bouquets file: %", {n(errors.bouquets)});
+        ui_.logTr('w', "-  errors in userbouquet.xxxxx.tv file(s) (TV): %", {n(errors.tv)});
+        ui_.logTr('w', "-  errors in userbouquet.xxxxx.radio file(s) (Radio): %", {n(errors.radio)});
+        ui_.logTr('w', "See earlier logged messages for more details");
+        if (errors.tv != 0 || errors.radio != 0) {
+            ui_.logTr('w', "Explanation of errors found within TV and/or Radio User Bouquet:");
+            ui_.logTr('w',
+                      ".. All files are loaded but unsupported  references were found in the TV and/or Radio "
+                      "User Bouquet list!");
+            ui_.logTr(
+                'w',
+                ".. Those references were skipped as they were references to the complete services list, "
+                "the complete bouquets list");
+            ui_.logTr('w', ".. or a circular reference to User Bouquet itself, probably created by accident");
+            ui_.logTr('w',
+                      ".. Although you will loose these unsupported references, you can still go on editing "
+                      "and saving.");
+        }
+        ui_.message(
+            BoxKind::Warning,
+            ui_.tr(
+                "All files are loaded, but with errors:~ errors in services file: %~ errors in bouquets "
+                "file: %~ errors in userbouquet.xxxxx.tv file(s) (TV): %~ errors in "
+                "userbouquet.xxxxx.radio file(s) (Radio): %~~Check the log file for more information!~~All "
+                "errors are related to invalid definitions and references within the selected settings "
+                "files.~This means the files are now cleaned up and contain only valid items. You can now "
+                "go on editing the settings.",
+                {n(errors.services), n(errors.bouquets), n(errors.tv), n(errors.radio)}));
+        setMenu(MenuState::Changed);
+    } else {
+        ui_.logTr('i', "Files loaded");
+    }
+    if (fresh.SatCable == "s" && !SetFolder(fresh.Dir).exists("satellites.xml")) {
+        ui_.message(
+            BoxKind::Warning,
+            ui_.tr("The directory % contains no file called \"satellites.xml\".~You can go on editing, but "
+                   "satellite positions will not be translated into satellite names.~~You might first copy "
+                   "all necessary files from your receiver to the PC with the FTP function.",
+                   {Quoted(fresh.Dir)}));
+        ui_.logTr('w', "File % not found in \"%\"", {"satellites.xml", fresh.Dir});
+    }
+}
+
+bool SetSession::save() {
+    FileSet& set = *set_;
+    if (set.Dir.empty()) return saveAs();
+    hooks_.storeDetails();
+    ui_.logTr('i', "Saving file-set in %", {set.Dir});
+
+    SetFolder folder(set.Dir);
+    BackupSession backups;
+    std::string error;
+    auto fail = [&] {
+        ui_.setToolbarEnabled(true);
+        ui_.showWait(WaitCommand::Free, 0, 0, 0);
+        ui_.log('e', error);
+        ui_.message(BoxKind::Error, error);
+        return false;
+    };
+    auto write = [&](const std::string& name, const std::string& content) {
+        return WriteSetFile(folder, name, content, options_, backups, ui_, &error);
+    };
+
+    // "bouquets" is not rewritten in versions 3 and 4: it ends up as a backup.
+    if (set.SettingsVersion != 2 && !BackupFile(folder, "bouquets", options_, backups, ui_, &error))
+        return fail();
+
+    ui_.setToolbarEnabled(false);
+    ui_.processEvents();
+    hooks_.resetServiceFilters();
+
+    RebuildTransponders(set);
+    size_t total =
+        set.cdsTSID.size() + set.cdsSERV.size() + set.cdsFTV.size() + set.cdsFRD.size() + set.cdsFBQ.size();
+    ui_.showWait(WaitCommand::Init, 0, static_cast<int>(total), 0);
+    SaveProgress progress(ui_);
+    const WriteStamp st = stamp();
+
+    if (!write(set.ServFilename, ServicesContent(set, options_, st))) return fail();
+    progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
+    ui_.logTr('i', "services saved in %", {set.Dir});
+
+    // The version-2 file names are settled before the lock file names them.
+    if (set.SettingsVersion == 2) RenameV2BouquetFiles(set);
+
+    if (!write(set.lockFilename(), LockFileContent(set, options_))) return fail();
+    ui_.logTr('i', "services.lock saved in %", {set.Dir});
+
+    if (set.SettingsVersion == 2) {
+        if (!write("bouquets", ProviderBouquetsContent(set, st))) return fail();
+        ui_.logTr('i', "bouquets saved in %", {set.Dir});
+    }
+    progress.advance(set.cdsFBQ.size());
+
+    int markers = 0;
+    for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio}) {
+        BouquetRoot& root = set.tree.root(kind);
+        for (size_t i = 0; i < root.size(); ++i) {
+            const BouquetNode& node = root.child(i);
+            std::vector<AltFileToWrite> alternatives;
+            std::string content = UserBouquetContent(set, kind, node, markers, alternatives);
+            if (!write(node.data.FileName, content)) return fail();
+            for (const AltFileToWrite& a : alternatives) {
+                if (!write(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName)))
+                    return fail();
+            }
+            progress.advance(set.entries(kind).rowsOfSet(node.data.Number).size());
+            ui_.logTr(
+                'i',
+                kind == BouquetKind::TV ? "TV User Bouquet % saved in %" : "Radio User Bouquet % saved in %",
+                {node.text, set.Dir});
+        }
+        const std::string& index = kind == BouquetKind::TV ? set.EplTVFilename : set.EplRDFilename;
+        if (!write(index, IndexContent(set, kind, options_))) return fail();
+        ui_.logTr('i',
+                  kind == BouquetKind::TV ? "TV User Bouquet index file % saved in %"
+                                          : "Radio User Bouquet index file % saved in %",
+                  {index, set.Dir});
+    }
+
+    CleanSaveDirectory(folder, set.SettingsVersion, options_, backups, ui_);
+    if (!SyncFolder(folder, &error)) return fail();
+
+    ui_.setToolbarEnabled(true);
+    ui_.showWait(WaitCommand::Free, 0, 0, 0);
+    setMenu(MenuState::Loaded);
+    return true;
+}
+
+bool SetSession::saveAs() {
+    FileSet& set = *set_;
+    std::string target = IsFolder(set.Dir) ? set.Dir : std::string();
+    if (!ui_.selectDir(target, true)) {
+        ui_.message(BoxKind::Warning, ui_.tr("No directory for file-set selected. Files are not saved."));
+        return false;
+    }
+    std::error_code ec;
+    bool sameFolder = !set.Dir.empty() && std::filesystem::equivalent(set.Dir, target, ec);
+    if (!set.Dir.empty() && !sameFolder) {
+        SetFolder from(set.Dir), to(target);
+        BackupSession backups;
+        // satellites.xml and "settings" (a whitelist set stays one) go along with the set.
+        for (const char* name : {"satellites.xml", "settings"}) {
+            if (!from.exists(name)) continue;
+            std::string error;
+            std::string content;
+            try {
+                content = from.read(name);
+            } catch (const IoError& e) {
+                error = e.what();
+            }
+            if (error.empty() && WriteSetFile(to, name, content, options_, backups, ui_, &error)) {
+                ui_.logTr('i', "File % copied from % to %", {name, set.Dir, target});
+            } else {
+                ui_.log('e', error);
+                ui_.message(BoxKind::Error, error);
+                return false;
+            }
+        }
+    }
+    set.Dir = target;
+    hooks_.setLastUsedDirectory(target);
+    hooks_.setCaption("Kestrova - " + target);
+    loaded_ = true;
+    return save();
+}
+
+}  // namespace kestrova
