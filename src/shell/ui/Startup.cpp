@@ -1,0 +1,88 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+
+#include "TFormMain.h"
+#include "TFormSplash.h"
+
+#ifndef KESTROVA_VERSION_TEXT
+#define KESTROVA_VERSION_TEXT "0.0.0.0"
+#endif
+#ifndef KESTROVA_DATA_SUBDIR
+#define KESTROVA_DATA_SUBDIR "share/kestrova"
+#endif
+
+namespace kestrova::ui {
+
+namespace {
+
+constexpr int kSplashPauseMs = 500;
+
+void DumpStateAndClose(TFormMain& main) {
+    std::string state = main.stateDump();
+    std::fwrite(state.data(), 1, state.size(), stdout);
+    std::fflush(stdout);
+    QString shot = qEnvironmentVariable("KESTROVA_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        QPixmap picture;
+        if (QScreen* screen = main.screen()) picture = screen->grabWindow(main.winId());
+        if (picture.isNull() || picture.width() < 10) picture = main.grab();
+        QDir().mkpath(QFileInfo(shot).absolutePath());
+        if (!picture.save(shot)) std::fprintf(stderr, "screenshot not written: %s\n", qPrintable(shot));
+    }
+    main.close();
+    // A close that was refused (unsaved changes) still ends the check.
+    if (main.isVisible()) QCoreApplication::exit(2);
+}
+
+}  // namespace
+
+std::vector<std::string> LanguageFolders() {
+    std::vector<std::string> out;
+    QDir installed(QCoreApplication::applicationDirPath() + "/../" KESTROVA_DATA_SUBDIR "/languages");
+    out.push_back(QDir::cleanPath(installed.absolutePath()).toStdString());
+    QString user =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Kestrova/languages";
+    out.push_back(user.toStdString());
+    return out;
+}
+
+int RunKestrova(int& argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Kestrova");
+    QApplication::setApplicationVersion(KESTROVA_VERSION_TEXT);
+    QApplication::setWindowIcon(QIcon(":/icons/kestrova.svg"));
+
+    SettingsStore settings(SettingsStore::DefaultPath());
+    SecretStore secrets;
+    Config config;
+    ShellContext context{settings, secrets, config, LanguageFolders(), KESTROVA_VERSION_TEXT};
+
+    TFormMain main(context);
+    TFormSplash splash(context.appVersion);
+    splash.showAndPause(kSplashPauseMs);
+    main.createDialogs();
+    splash.hide();
+
+    main.FormShow();
+    if (main.windowState() & Qt::WindowMaximized)
+        main.showMaximized();
+    else
+        main.show();
+
+    if (qEnvironmentVariableIsSet("KESTROVA_STATE_DUMP")) {
+        int delay = qEnvironmentVariableIntValue("KESTROVA_STATE_DUMP_DELAY_MS");
+        QTimer::singleShot(delay > 0 ? delay : 700, &main, [&main] { DumpStateAndClose(main); });
+    }
+    return app.exec();
+}
+
+}  // namespace kestrova::ui

@@ -1,0 +1,19 @@
+#pragma once
+// The program's life: start-up in its fixed order, the message loop, the end.
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace kestrova::ui {
+
+// The folders searched for language files: the installed data folder, then the user's own.
+std::vector<std::string> LanguageFolders();
+
+// Runs the program; returns its exit code.
+//
+// With KESTROVA_STATE_DUMP set, the program prints its state after start-up ("name=value"
+// lines), saves a picture of the window to KESTROVA_SCREENSHOT when that is set, and closes
+// the window as a user would.
+int RunKestrova(int& argc, char** argv);
+
+}  // namespace kestrova::ui

@@ -1,0 +1,183 @@
+#pragma once
+// The main window: the hub that owns the loaded set, the configuration in use, the run log and
+// the dialogs, with the menu states, the progress protocol, the counters and the status bar.
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ProgressWindows.h"
+#include "RunLog.h"
+#include "SetSession.h"
+#include "ShellCoreStandIn.h"
+#include "Translate.h"
+
+class QComboBox;
+class QLabel;
+class QStandardItemModel;
+namespace Ui {
+class TFormMain;
+}
+
+namespace kestrova::ui {
+
+class ContentsListModel;
+class QtUiPort;
+class ServicesListModel;
+class TFormAbout;
+class TFormLog;
+class TFormSelDir;
+
+// What the main window is given from outside.
+struct ShellContext {
+    SettingsStore& settings;
+    SecretStore& secrets;
+    Config& config;
+    // Where ".lng" files are looked for: the installed data folder, then the user's own.
+    std::vector<std::string> languageFolders;
+    std::string appVersion;
+};
+
+class TFormMain : public QMainWindow, public SessionHooks, private ProgressTargets {
+    Q_OBJECT
+  public:
+    using PortFactory = std::function<std::unique_ptr<QtUiPort>(TFormMain&)>;
+
+    // Runs the creation step: hint timings, language, language menu, menu state "off".
+    // A port factory lets tests script the boxes and folder questions.
+    explicit TFormMain(ShellContext& context, PortFactory portFactory = {});
+    ~TFormMain() override;
+
+    // The dialogs that live for the run, created in start-up order (the ones built so far).
+    void createDialogs();
+    // The first show: configuration, layout, automatic open. Runs once, before the window is shown.
+    void FormShow();
+
+    // Frame operations other parts call.
+    void ShowWait(WaitCommand cmd, int min, int max, int pos);
+    void ShowWait(std::string_view cmd, int min, int max, int pos);
+    void ShowLoadPicon(std::string_view cmd, int min, int max, int pos);
+    void SetMenu(std::string_view option);
+    void UpdateCounters();
+    void StatusBarShowIPInfo();
+    bool SelDir(std::string& dir, bool allowCreate);
+    void setStatusPanel(int panel, std::string_view text);
+    void setToolbarEnabled(bool enabled);
+
+    // Commands.
+    bool tbOpenClick();
+    bool tbSaveClick();
+    bool fmSaveAsClick();
+    void tbExitClick();
+    void tbLogClick();
+    void tbAboutClick();
+    void S1Click();
+    void S2Click();
+    void fmLanguageClick(const std::string& language);
+
+    // SessionHooks.
+    std::string lastUsedDirectory() override;
+    void setLastUsedDirectory(const std::string& dir) override;
+    void setCaption(const std::string& caption) override;
+    void setMenu(MenuState state) override;
+    void beforeSetReplaced() override;
+    void afterSetLoaded() override;
+    void resetServiceFilters() override;
+
+    SetSession& session() { return *session_; }
+    RunLog& runLog() { return runLog_; }
+    const Translator& translator() const { return translator_; }
+    QtUiPort& port() { return *port_; }
+    Config& config() { return context_.config; }
+    SettingsStore& settings() { return context_.settings; }
+    Ui::TFormMain& form() { return *ui_; }
+    QWidget* boxParent();
+    // ztLngTrns with this window as the caller.
+    std::string ztLngTrns(std::string_view english, std::initializer_list<std::string_view> args = {}) const;
+
+    const std::string& Language() const { return language_; }
+    bool OriginalEnglish() const { return originalEnglish_; }
+    bool OnStart() const { return onStart_; }
+    const std::string& statusPanelText(int panel) const { return statusText_.at(static_cast<size_t>(panel)); }
+    // The working state named by the other parts.
+    std::string SearchArg;
+    std::string AltNameGlobal;
+    std::string SatCable = "s";
+    std::string DetType;
+    std::string DetName = ". . .";
+    bool ServEdit = false;
+    int LastWidth = 0;
+    // The clipboard format of the private service records.
+    const QString ClipBFormat = "application/x-kestrova-cut-and-paste-services";
+
+    TFormLog* formLog();
+    TFormSelDir* formSelDir();
+    TFormAbout* formAbout();
+    TFormWait* formWait();
+    TFormLoadPicon* formLoadPicon();
+    // Every window whose texts a language sets.
+    std::vector<QWidget*> translatedWindows();
+
+    // Current state as "name=value" lines, for the start-up check of the program.
+    std::string stateDump() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void setBusy(bool busy) override;
+    void applyMenuState(MenuState state);
+    void buildStatusBar();
+    void buildLanguageMenu();
+    void loadStartLanguage();
+    void applyLanguageTo(QWidget* window, const std::vector<std::string>& lines);
+    void lvServColumnsAdjust();
+    void setPaneTitles();
+    void restoreLayout();
+    void saveLayout();
+    void placeStatusPanels();
+    std::vector<std::string> languageFileLines(const std::string& language, bool& found) const;
+
+    ShellContext& context_;
+    std::unique_ptr<Ui::TFormMain> ui_;
+    RunLog runLog_;
+    Translator translator_;
+    std::unique_ptr<QtUiPort> port_;
+    FileSetOptions options_;
+    std::unique_ptr<SetSession> session_;
+
+    ServicesListModel* servModel_ = nullptr;
+    ContentsListModel* detModel_ = nullptr;
+    QStandardItemModel* treeModel_ = nullptr;
+    QStandardItemModel* altModel_ = nullptr;
+
+    std::array<QLabel*, 6> statusPanels_{};
+    std::array<std::string, 6> statusText_;
+    QLabel* profileLabel_ = nullptr;
+    QComboBox* cbProfileName_ = nullptr;
+
+    QPointer<TFormLog> formLog_;
+    QPointer<TFormSelDir> formSelDir_;
+    QPointer<TFormAbout> formAbout_;
+    QPointer<TFormWait> formWait_;
+    QPointer<TFormLoadPicon> formLoadPicon_;
+
+    std::string language_ = "English";
+    std::vector<std::string> msgTable_;  // the lines of the current language file
+    bool originalEnglish_ = false;
+    bool onStart_ = false;
+    bool shown_ = false;
+    bool waitCursor_ = false;
+    int altPaneHeight_ = 200;
+    // Services pane and tree column widths to apply once the window has its size.
+    std::optional<std::pair<int, int>> paneWidths_;
+};
+
+}  // namespace kestrova::ui

@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Starts the real kestrova program under its own Xvfb display with a fresh settings folder whose
+last used folder is a copy of a real file-set and whose automatic open is on; checks what the
+program reports after start-up and that it saved its layout when it closed; keeps a screenshot.
+
+Usage: e2e_start.py --exe PATH --fixture DIR --screenshot FILE.png
+"""
+import argparse
+import configparser
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def free_display():
+    for n in range(90, 200):
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            return n
+    raise RuntimeError("no free X display number")
+
+
+def start_xvfb():
+    for _ in range(5):
+        n = free_display()
+        proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                return proc, n
+            if proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        proc.kill()
+        proc.wait()
+    raise RuntimeError("Xvfb did not start")
+
+
+def count_services(lamedb):
+    """Services in a version-4 lamedb: three lines each between 'services' and 'end'."""
+    with open(lamedb, "rb") as f:
+        lines = f.read().split(b"\n")
+    start = lines.index(b"services") + 1
+    end = lines.index(b"end", start)
+    return (end - start) // 3
+
+
+def count_bouquets(folder):
+    n = 0
+    for index in ("bouquets.tv", "bouquets.radio"):
+        path = os.path.join(folder, index)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                n += sum(1 for line in f if line.startswith(b"#SERVICE") and b"FROM BOUQUET" in line)
+    return n
+
+
+def read_state(text):
+    state = {}
+    for line in text.splitlines():
+        if "=" in line:
+            k, v = line.split("=", 1)
+            state.setdefault(k, v)
+    return state
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--fixture", required=True)
+    ap.add_argument("--screenshot", required=True)
+    args = ap.parse_args()
+
+    failures = []
+
+    def check(cond, what):
+        if not cond:
+            failures.append(what)
+
+    tmp = tempfile.mkdtemp(prefix="kestrova-e2e-")
+    xvfb = None
+    try:
+        set_dir = os.path.join(tmp, "set")
+        os.makedirs(set_dir)
+        for name in os.listdir(args.fixture):
+            src = os.path.join(args.fixture, name)
+            if os.path.isfile(src):
+                shutil.copyfile(src, os.path.join(set_dir, name))
+        config_home = os.path.join(tmp, "config")
+        data_home = os.path.join(tmp, "data")
+        os.makedirs(os.path.join(config_home, "Kestrova"))
+        os.makedirs(data_home)
+        ini = os.path.join(config_home, "Kestrova", "Kestrova.ini")
+        with open(ini, "w") as f:
+            f.write("[General]\nLastUsedDirectory=%s\nAutoloadAtStart=1\n" % set_dir)
+
+        xvfb, display = start_xvfb()
+        env = dict(os.environ)
+        for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+            env.pop(k, None)
+        env.update({
+            "DISPLAY": f":{display}",
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_CONFIG_HOME": config_home,
+            "XDG_DATA_HOME": data_home,
+            "XDG_RUNTIME_DIR": tmp,
+            "HOME": tmp,
+            "KESTROVA_STATE_DUMP": "1",
+            "KESTROVA_SCREENSHOT": os.path.abspath(args.screenshot),
+        })
+        if os.path.exists(args.screenshot):
+            os.remove(args.screenshot)
+        run = subprocess.run([args.exe], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        out = run.stdout.decode("utf-8", "replace")
+        sys.stdout.write(out)
+        sys.stderr.write(run.stderr.decode("utf-8", "replace"))
+        check(run.returncode == 0, f"exit code {run.returncode}")
+        state = read_state(out)
+
+        check(state.get("title") == "Kestrova - " + set_dir, f"title {state.get('title')!r}")
+        check(state.get("menu") == "loaded", f"menu state {state.get('menu')!r}")
+        check(state.get("loaded") == "1", "set not loaded")
+        check(state.get("changed") == "0", "set marked changed")
+        services = count_services(os.path.join(set_dir, "lamedb"))
+        check(state.get("services.total") == str(services),
+              f"total services {state.get('services.total')!r}, expected {services}")
+        check(state.get("services.displayed") == str(services),
+              f"displayed services {state.get('services.displayed')!r}, expected {services}")
+        bouquets = count_bouquets(set_dir)
+        check(state.get("bouquets") == str(bouquets), f"bouquets {state.get('bouquets')!r}, expected {bouquets}")
+        check(state.get("status.3") == "Settings-type: 4", f"status panel 3 {state.get('status.3')!r}")
+        check(state.get("status.0") == "Profile: (Default)", f"status panel 0 {state.get('status.0')!r}")
+        check(state.get("enabled.tbSave") == "0" and state.get("enabled.fmSaveAs") == "1"
+              and state.get("enabled.tbFiles") == "1", "menu commands not in the loaded state")
+        check(not any(k.startswith("log.Error") or k.startswith("log.Warning") for k in state),
+              "warnings or errors were logged")
+
+        # The close saved the layout and kept the folder.
+        cfg = configparser.ConfigParser(interpolation=None)
+        cfg.optionxform = str
+        cfg.read(ini)
+        general = cfg["General"] if cfg.has_section("General") else {}
+        check(general.get("ztPanelL.Width") == "526", f"ztPanelL.Width {general.get('ztPanelL.Width')!r}")
+        check(general.get("ztPanelRRR.Width") == "182", f"ztPanelRRR.Width {general.get('ztPanelRRR.Width')!r}")
+        check(general.get("WindowMaximized") == "0", "WindowMaximized not written")
+        check(general.get("Language") == "English", "Language not written")
+        check(general.get("LastUsedDirectory") == set_dir, "LastUsedDirectory changed")
+        check(os.path.exists(args.screenshot) and os.path.getsize(args.screenshot) > 1000, "no screenshot")
+        # Nothing was written into the set's folder by opening it.
+        check(sorted(os.listdir(set_dir)) == sorted(n for n in os.listdir(args.fixture)
+                                                    if os.path.isfile(os.path.join(args.fixture, n))),
+              "files appeared in the set's folder")
+    finally:
+        if xvfb:
+            xvfb.send_signal(signal.SIGTERM)
+            try:
+                xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                xvfb.kill()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    if failures:
+        print("FAILED:\n  " + "\n  ".join(failures))
+        return 1
+    print("e2e start-up: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
