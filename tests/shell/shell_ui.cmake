@@ -1,0 +1,31 @@
+# Qt Test programs of the program window, run on the offscreen platform; one end-to-end test
+# starts the real program under its own Xvfb display.
+function(kestrova_add_qtest name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE kestrova_shell_ui Qt6::Test)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # Tests reach into the forms by the same generated headers.
+  set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/shell/ui)
+  target_compile_definitions(${name} PRIVATE
+    KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    KESTROVA_REAL_SET="${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS shell ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
+file(GLOB KESTROVA_UI_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_ui_*.cpp)
+foreach(source ${KESTROVA_UI_TESTS})
+  get_filename_component(test_name ${source} NAME_WE)
+  kestrova_add_qtest(shell_${test_name} ${source})
+endforeach()
+
+find_package(Python3 COMPONENTS Interpreter)
+find_program(KESTROVA_XVFB Xvfb)
+if(Python3_Interpreter_FOUND AND KESTROVA_XVFB)
+  add_test(NAME shell_e2e_start
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_start.py
+      --exe $<TARGET_FILE:kestrova>
+      --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+      --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_start.png)
+  set_tests_properties(shell_e2e_start PROPERTIES LABELS shell TIMEOUT 180)
+endif()
