@@ -1,5 +1,6 @@
 # Qt Test programs of the program window, run on the offscreen platform; one end-to-end test
 # starts the real program under its own Xvfb display.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_shell_ui)
 function(kestrova_add_qtest name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE kestrova_shell_ui Qt6::Test)
@@ -28,4 +29,5 @@ if(Python3_Interpreter_FOUND AND KESTROVA_XVFB)
       --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
       --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_start.png)
   set_tests_properties(shell_e2e_start PROPERTIES LABELS shell TIMEOUT 180)
+endif()
 endif()
