@@ -124,8 +124,9 @@ class LogViewerTest : public QObject {
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString("Art"));
         QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), QString("Time"));
         QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QString("Text"));
-        QCOMPARE(grid->columnWidth(0), 50);
-        QCOMPARE(grid->columnWidth(1), 115);
+        QFontMetrics fm = grid->fontMetrics();
+        QVERIFY(grid->columnWidth(0) >= std::max(50, fm.horizontalAdvance("Warning")));
+        QVERIFY(grid->columnWidth(1) >= std::max(115, fm.horizontalAdvance("2026-01-01 00:00:00")));
         QVERIFY(grid->columnWidth(2) >= 1000);
         QCOMPARE(form.defaultFileName(), std::string("/sets/astra/Kestrova Logging.txt"));
         QCOMPARE(grid->model()->index(0, 2).data().toString(), QString("<b>not bold</b>"));

@@ -135,9 +135,10 @@ inline void ReadConfiguration(SettingsStore& s, SecretStore&, Config& c) {
     c.DBIP = s.readString("Dreambox IP Address", "192.168.0.5", true);
     c.DBHTTPPort = s.readString("Dreambox HTTP Port Number", "80", true);
     c.DBFTPPort = s.readString("Dreambox FTP Port Number", "21", true);
-    QString appDir = QCoreApplication::applicationDirPath() + "/";
-    c.LocalPathPicons = s.readString("Local Path Picons", (appDir + "picon").toStdString(), true);
-    c.GlobalPathData = s.readString("Global Path Data", (appDir + "settings").toStdString(), true);
+    // The user's data folder rather than the program's own, which may not be writable.
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Kestrova/";
+    c.LocalPathPicons = s.readString("Local Path Picons", (data + "picon").toStdString(), true);
+    c.GlobalPathData = s.readString("Global Path Data", (data + "settings").toStdString(), true);
     c.ProfilesName = s.readString("Profiles Name", "(Default)", true);
     c.SaveTVRadio = s.readBool("Save TV and Radio Checkbox", false, true);
     c.TVRadioSelection = c.SaveTVRadio ? s.readInteger("TV and Radio Services Selection", 0, true) : 0;

@@ -113,11 +113,16 @@ TFormLog::TFormLog(RunLog& log, const Translator& translator, UiPort& port,
     QHeaderView* h = ui_->dgLog->horizontalHeader();
     h->setSectionResizeMode(QHeaderView::Interactive);
     h->setStretchLastSection(false);
-    ui_->dgLog->setColumnWidth(0, kSeverityWidth);
-    ui_->dgLog->setColumnWidth(1, kTimeWidth);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The layout's widths, widened where this font needs more room for a severity or a time.
+    QFontMetrics fm = ui_->dgLog->fontMetrics();
+    severityWidth_ = std::max(kSeverityWidth, fm.horizontalAdvance("Warning") + 12);
+    timeWidth_ = std::max(kTimeWidth, fm.horizontalAdvance("0000-00-00 00:00:00") + 12);
+    ui_->dgLog->setColumnWidth(0, severityWidth_);
+    ui_->dgLog->setColumnWidth(1, timeWidth_);
     ui_->dgLog->setColumnWidth(2, kMessageWidth);
-    ui_->dgLog->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    messageColumnMargin_ = kSeverityWidth + kTimeWidth + 30;
+    ui_->dgLog->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
+    messageColumnMargin_ = severityWidth_ + timeWidth_ + 30;
     connect(ui_->bSave, &QPushButton::clicked, this, &TFormLog::bSaveClick);
     connect(ui_->bBack, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -90,6 +90,8 @@ class TFormLog : public QDialog {
     std::function<std::string()> setFolder_;
     std::unique_ptr<LogModel> model_;
     int messageColumnMargin_ = 0;  // how much narrower than the window the message column is
+    int severityWidth_ = 0;
+    int timeWidth_ = 0;
 };
 
 }  // namespace kestrova::ui

@@ -20,7 +20,7 @@ TFormSplash::TFormSplash(const std::string& version, QWidget* parent)
 TFormSplash::~TFormSplash() = default;
 
 void TFormSplash::showAndPause(int pauseMs) {
-    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(380, 160)));
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     setWindowState(Qt::WindowNoState);
