@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWindow>
 
 #include "TFormSelDir.h"
 #include "test_ui_support.h"
@@ -210,6 +211,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(m.form().tv->model()->rowCount(), 3);
         QVERIFY(f.ui->boxes.empty());
         QCOMPARE(f.reread()->readString("LastUsedDirectory", "", false), set.str());
+        // A folder name is shown as it stands, also the window system's modified mark.
+        f.main->setCaption("Kestrova - /sets/a[*]b [*][*]");
+        QCOMPARE(f.main->windowHandle()->title(), QString("Kestrova - /sets/a[*]b [*][*]"));
     }
 
     // With the automatic open on, the last folder opens during the first show, without a question.

@@ -13,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <sstream>
 
@@ -127,8 +128,6 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory)
     session_ = std::make_unique<SetSession>(options_, *port_, *this);
 
     if (!dynamic_cast<HintTimingStyle*>(QApplication::style())) QApplication::setStyle(new HintTimingStyle);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->setToolTipDuration(kHintShowMs);
 
     servModel_ = new ServicesListModel([this]() -> const FileSet& { return session_->set(); },
                                        [this] { return options_.Transliteration; }, this);
@@ -193,6 +192,8 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory)
     ui_->_lDetName->clear();
     session_->set().AutoOpen = false;
     LastWidth = 0;
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setToolTipDuration(kHintShowMs);
 }
 
 TFormMain::~TFormMain() {
@@ -799,7 +800,8 @@ void TFormMain::setLastUsedDirectory(const std::string& dir) {
 }
 
 void TFormMain::setCaption(const std::string& caption) {
-    setWindowTitle(FromBytes(caption));
+    // "[*]" in a title is the window's modified mark; a folder name keeps it as it stands.
+    setWindowTitle(FromBytes(caption).replace("[*]", "[*][*]"));
 }
 
 void TFormMain::beforeSetReplaced() {
@@ -830,7 +832,7 @@ void TFormMain::resetServiceFilters() {
 
 std::string TFormMain::stateDump() const {
     std::ostringstream out;
-    out << "title=" << windowTitle().toStdString() << "\n";
+    out << "title=" << (windowHandle() ? windowHandle()->title() : windowTitle()).toStdString() << "\n";
     out << "menu=" << MenuOptionName(session_->menu()) << "\n";
     out << "loaded=" << (session_->loaded() ? 1 : 0) << "\n";
     out << "changed=" << (session_->changed() ? 1 : 0) << "\n";
