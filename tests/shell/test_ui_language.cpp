@@ -225,6 +225,34 @@ class LanguageTest : public QObject {
         QVERIFY(!ParseScreenTextLine("", l));
     }
 
+    // What a language file can hold for the main window: named parts only, no run-time labels,
+    // no language items, no separators; a text with "=" is set aside.
+    void collectTexts() {
+        Folders dirs;
+        WriteText(dirs.installed() + "/Deutsch.lng", "");
+        MainWindowFixture f(dirs.list());
+        f.main->form().tbLog->setToolTip("a = b");
+        std::vector<ScreenTextEntry> skipped;
+        std::vector<ScreenTextEntry> all = CollectScreenTexts(f.main.get(), true, false, true, &skipped);
+        auto find = [&](const std::string& c, const std::string& p) {
+            for (const ScreenTextEntry& e : all)
+                if (e.component == c && e.property == p) return e.value;
+            return std::string("<none>");
+        };
+        QCOMPARE(find("fmSaveAs", "Caption"), std::string("Save &as..."));
+        QCOMPARE(find("tbOpen", "Hint"), std::string("Open a file-set from a folder"));
+        QCOMPARE(find("ztPanelL", "Caption"), std::string("Services"));
+        QCOMPARE(find("_lServT", "Caption"), std::string("<none>"));
+        QCOMPARE(find("tbLog", "Hint"), std::string("<none>"));
+        QCOMPARE(skipped.size(), size_t(1));
+        QCOMPARE(skipped[0].component, std::string("tbLog"));
+        for (const ScreenTextEntry& e : all) {
+            QVERIFY2(!e.component.starts_with("nt"), e.component.c_str());
+            QVERIFY(e.value != "-" && !e.value.empty());
+        }
+        QVERIFY(CollectScreenTexts(f.main.get(), false, true, false).size() < all.size());
+    }
+
     void messageBoxes_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("caption");

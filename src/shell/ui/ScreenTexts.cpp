@@ -153,6 +153,31 @@ void RestoreBuiltInTexts(QWidget* window) {
     }
 }
 
+std::vector<ScreenTextEntry> CollectScreenTexts(QWidget* window, bool captions, bool texts, bool hints,
+                                                std::vector<ScreenTextEntry>* skipped) {
+    std::vector<ScreenTextEntry> out;
+    for (QObject* o : window->findChildren<QObject*>()) {
+        std::string name = o->objectName().toStdString();
+        if (name.empty() || name[0] == '_' || name.starts_with("nt")) continue;
+        if (auto* a = qobject_cast<QAction*>(o); a && a->isSeparator()) continue;
+        for (const char* p : kProps) {
+            bool wanted = Is(p, "Caption") ? captions : Is(p, "Text") ? texts : hints;
+            QString v;
+            if (!wanted || !ReadScreenText(o, p, v)) continue;
+            if (Is(p, "Caption")) v = v.trimmed();
+            if (v.trimmed().isEmpty() || v == "-") continue;
+            std::string value = v.replace("\r\n", "\n").replace("\n", "~~").toStdString();
+            ScreenTextEntry e{name, p, value};
+            if (value.find('=') != std::string::npos) {
+                if (skipped) skipped->push_back(std::move(e));
+                continue;
+            }
+            out.push_back(std::move(e));
+        }
+    }
+    return out;
+}
+
 int ApplyScreenTexts(QWidget* window, std::string_view windowName, const std::vector<std::string>& lines) {
     int applied = 0;
     ScreenTextLine l;

@@ -34,6 +34,18 @@ void RestoreBuiltInTexts(QWidget* window);
 // Applies the lines that name this window (window name compared exactly); returns how many took effect.
 int ApplyScreenTexts(QWidget* window, std::string_view windowName, const std::vector<std::string>& lines);
 
+// One text a language file can hold for a window, as the language-file saver takes it.
+struct ScreenTextEntry {
+    std::string component;
+    std::string property;  // "Caption", "Hint" or "Text"
+    std::string value;     // line breaks written as "~~"
+};
+// The texts of the window's named parts in part order, for the properties asked for; parts named
+// "_..." or "nt..." (filled at run time), separators, blank texts and texts with "=" are left out
+// (the last are listed in skipped, for the caller to report).
+std::vector<ScreenTextEntry> CollectScreenTexts(QWidget* window, bool captions, bool texts, bool hints,
+                                                std::vector<ScreenTextEntry>* skipped = nullptr);
+
 // Tool tips render rich text when they look like markup; texts from files are shown as they stand.
 QString PlainToolTip(const QString& text);
 
