@@ -8,8 +8,9 @@
 namespace kestrova {
 
 class Translator {
-public:
-    // "English" needs no table; other languages hold "m" + window + ".message." + English -> text.
+  public:
+    // "English" needs no table; other languages hold "m" + window + ".message." + English -> text
+    // (keys compare without regard to ASCII case).
     void setLanguage(std::string language, std::unordered_map<std::string, std::string> messages);
     const std::string& language() const { return language_; }
 
@@ -21,7 +22,7 @@ public:
     // The placeholder filling alone, on a given template.
     static std::string Fill(std::string_view templ, std::initializer_list<std::string_view> args);
 
-private:
+  private:
     std::string language_ = "English";
     std::unordered_map<std::string, std::string> messages_;
 };
