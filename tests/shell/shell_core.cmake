@@ -11,13 +11,6 @@ kestrova_add_gtest(test_shell_core LABELS shell
 
 # The real keyring, in a private D-Bus session with its own keyring daemon; skipped when that
 # cannot be started.
-kestrova_add_gtest(test_shell_keyring LABELS shell
+kestrova_add_gtest(test_shell_keyring LABELS shell keyring
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_keyring.cpp
   LIBS kestrova_shell)
-# Discovered tests take a single label through kestrova_add_gtest; the second is set once they exist.
-set(keyring_tests "${CMAKE_CURRENT_BINARY_DIR}/test_shell_keyring[1]_tests.cmake")
-file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/keyring_labels.cmake"
-  "if(EXISTS \"${keyring_tests}\")\n"
-  "  set_tests_properties([=[RealKeyring.PasswordsGoThroughTheSystemKeyring]=] PROPERTIES LABELS \"shell;keyring\")\n"
-  "endif()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/keyring_labels.cmake")
