@@ -75,23 +75,23 @@ bool CheckStringsOK(std::string_view descr, std::string_view line, const TokenLi
     }
     for (size_t i = 0; i < format.size(); ++i) {
         std::string_view tok = Token(tokens, i);
-        std::string pos = std::to_string(i + 1);
+        auto pos = [i] { return std::to_string(i + 1); };
         switch (format[i]) {
             case 'S':
                 if (Trim(tok).empty())
-                    return fail(ui.tr("Invalid line in settings found and skipped: missing parameter %", {pos}));
+                    return fail(ui.tr("Invalid line in settings found and skipped: missing parameter %", {pos()}));
                 break;
             case 'H':
                 if (Trim(tok).empty() || !StrIsHexadecimal(tok))
                     return fail(ui.tr(
                         "Invalid line in settings found and skipped: missing or invalid not-hexadecimal parameter %",
-                        {pos}));
+                        {pos()}));
                 break;
             case 'N':
                 if (Trim(tok).empty() || !StrIsNumeric(tok, false))
                     return fail(ui.tr(
                         "Invalid line in settings found and skipped: missing or invalid not-numeric parameter %",
-                        {pos}));
+                        {pos()}));
                 break;
             default: break;
         }

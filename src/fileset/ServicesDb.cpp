@@ -517,6 +517,17 @@ void AppendExtraWithoutFlags(std::string& out, std::string_view extra) {
     });
 }
 
+// Frequency, symbol rate, polarisation and FEC joined by ":".
+void AppendTuning(std::string& out, const TransponderRow& t) {
+    AppendDec(out, t.tsidFreq);
+    out.push_back(':');
+    AppendDec(out, t.tsidSymb);
+    out.push_back(':');
+    AppendDec(out, t.tsidPol);
+    out.push_back(':');
+    AppendDec(out, t.tsidFEC);
+}
+
 void WriteTransponder(std::string& out, const TransponderRow& t, int version, bool cable) {
     AppendHexLower(out, t.tsidUniq, 8);
     out.push_back(':');
@@ -528,23 +539,11 @@ void WriteTransponder(std::string& out, const TransponderRow& t, int version, bo
         out.append(t.tsidRaw);
     } else if (cable) {
         out.append("\tc ");
-        AppendDec(out, t.tsidFreq);
-        out.push_back(':');
-        AppendDec(out, t.tsidSymb);
-        out.push_back(':');
-        AppendDec(out, t.tsidPol);
-        out.push_back(':');
-        AppendDec(out, t.tsidFEC);
+        AppendTuning(out, t);
         if (version == 4) out.append(":15:0");
     } else if (t.tsidSTC == "s") {
         out.append("\ts ");
-        AppendDec(out, t.tsidFreq);
-        out.push_back(':');
-        AppendDec(out, t.tsidSymb);
-        out.push_back(':');
-        AppendDec(out, t.tsidPol);
-        out.push_back(':');
-        AppendDec(out, t.tsidFEC);
+        AppendTuning(out, t);
         out.push_back(':');
         AppendDec(out, t.tsidPos);
         out.append(t.tsidExtra);

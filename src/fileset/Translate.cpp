@@ -6,7 +6,9 @@ namespace kestrova {
 
 void Translator::setLanguage(std::string language, std::unordered_map<std::string, std::string> messages) {
     language_ = std::move(language);
-    messages_ = std::move(messages);
+    // Message keys compare without regard to case.
+    messages_.clear();
+    for (auto& [key, text] : messages) messages_.emplace(LowerAscii(key), std::move(text));
 }
 
 std::string Translator::Fill(std::string_view templ, std::initializer_list<std::string_view> args) {
@@ -32,7 +34,7 @@ std::string Translator::ztLngTrns(std::string_view window, std::string_view engl
     if (language_ != "English" && !messages_.empty()) {
         std::string key = "m";
         key.append(window).append(".message.").append(english);
-        auto it = messages_.find(key);
+        auto it = messages_.find(LowerAscii(key));
         if (it != messages_.end() && !Trim(it->second).empty()) templ = it->second;
     }
     return Fill(templ, args);

@@ -9,7 +9,8 @@ namespace kestrova {
 
 class Translator {
 public:
-    // "English" needs no table; other languages hold "m" + window + ".message." + English -> text.
+    // "English" needs no table; other languages hold "m" + window + ".message." + English -> text
+    // (keys compare without regard to ASCII case).
     void setLanguage(std::string language, std::unordered_map<std::string, std::string> messages);
     const std::string& language() const { return language_; }
 

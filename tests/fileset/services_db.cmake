@@ -6,23 +6,30 @@ kestrova_add_gtest(test_services_db_fuzz
   LABELS fileset-db
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_services_db_fuzz.cpp)
 
-# The round-trip tool is built with the benchmarks.
+# The round-trip tool is built with the benchmarks. Each run saves into a folder of its own.
 if(KESTROVA_BUILD_BENCH)
   set(KESTROVA_ROUNDTRIP_OUT ${CMAKE_CURRENT_BINARY_DIR}/roundtrip-out)
-  file(MAKE_DIRECTORY ${KESTROVA_ROUNDTRIP_OUT})
+  foreach(run real v2 v3 v4)
+    file(MAKE_DIRECTORY ${KESTROVA_ROUNDTRIP_OUT}/${run})
+  endforeach()
   set(KESTROVA_DB_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/servicesdb)
+  set(KESTROVA_SET_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures)
   add_test(NAME roundtrip_real_set
-    COMMAND kestrova_roundtrip ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e ${KESTROVA_ROUNDTRIP_OUT})
+    COMMAND kestrova_roundtrip ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e ${KESTROVA_ROUNDTRIP_OUT}/real)
   add_test(NAME roundtrip_version2
-    COMMAND kestrova_roundtrip ${KESTROVA_DB_FIXTURES}/tool-v2 ${KESTROVA_ROUNDTRIP_OUT})
-  set_tests_properties(roundtrip_real_set roundtrip_version2 PROPERTIES
-    LABELS fileset-db PASS_REGULAR_EXPRESSION "^0\n$")
+    COMMAND kestrova_roundtrip ${KESTROVA_SET_FIXTURES}/v2 ${KESTROVA_ROUNDTRIP_OUT}/v2)
+  add_test(NAME roundtrip_version3
+    COMMAND kestrova_roundtrip ${KESTROVA_SET_FIXTURES}/v3 ${KESTROVA_ROUNDTRIP_OUT}/v3)
+  add_test(NAME roundtrip_version4
+    COMMAND kestrova_roundtrip ${KESTROVA_SET_FIXTURES}/v4 ${KESTROVA_ROUNDTRIP_OUT}/v4)
+  set_tests_properties(roundtrip_real_set roundtrip_version2 roundtrip_version3 roundtrip_version4 PROPERTIES
+    LABELS "fileset-db;fileset" PASS_REGULAR_EXPRESSION "^services: 0\nbouquets: 0\ntv: 0\nradio: 0\n$")
   add_test(NAME roundtrip_refused_database
-    COMMAND kestrova_roundtrip ${KESTROVA_DB_FIXTURES}/tool-refused ${KESTROVA_ROUNDTRIP_OUT})
+    COMMAND kestrova_roundtrip ${KESTROVA_DB_FIXTURES}/tool-refused ${KESTROVA_ROUNDTRIP_OUT}/v4)
   add_test(NAME roundtrip_missing_database
-    COMMAND kestrova_roundtrip ${KESTROVA_DB_FIXTURES} ${KESTROVA_ROUNDTRIP_OUT})
+    COMMAND kestrova_roundtrip ${KESTROVA_DB_FIXTURES} ${KESTROVA_ROUNDTRIP_OUT}/v4)
   add_test(NAME roundtrip_missing_output
-    COMMAND kestrova_roundtrip ${KESTROVA_DB_FIXTURES}/tool-v2 ${KESTROVA_ROUNDTRIP_OUT}/none)
+    COMMAND kestrova_roundtrip ${KESTROVA_SET_FIXTURES}/v4 ${KESTROVA_ROUNDTRIP_OUT}/none)
   set_tests_properties(roundtrip_refused_database roundtrip_missing_database roundtrip_missing_output PROPERTIES
-    LABELS fileset-db WILL_FAIL TRUE)
+    LABELS "fileset-db;fileset" WILL_FAIL TRUE)
 endif()

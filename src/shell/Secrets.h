@@ -1,0 +1,101 @@
+#pragma once
+// Passwords live in the system keyring; the settings file holds only a marker in their place.
+// A password still found as plain text in the settings is accepted, moved into the keyring and
+// replaced by the marker. Without a usable keyring a password is kept for this session only, and
+// the user is told once. Nothing here logs a password.
+#include <QHash>
+#include <QString>
+#include <map>
+#include <memory>
+
+namespace kestrova {
+
+class SettingsStore;
+
+enum class SecretStatus { Ok, NotFound, Unavailable };
+
+// Where secrets are kept. The keyring in the program; an in-memory fake in tests.
+class SecretBackend {
+public:
+    virtual ~SecretBackend() = default;
+    virtual SecretStatus read(const QString& key, QString& secret) = 0;
+    virtual SecretStatus write(const QString& key, const QString& secret) = 0;
+    // NotFound when there was nothing to remove.
+    virtual SecretStatus remove(const QString& key) = 0;
+};
+
+// The system keyring through QtKeychain (insecure fallback off). Each job runs in a local event loop
+// and counts as Unavailable when it has not finished within the time-out. Needs a QCoreApplication.
+class KeychainBackend : public SecretBackend {
+public:
+    explicit KeychainBackend(QString service = QStringLiteral("Kestrova"), int timeoutMs = 5000);
+    SecretStatus read(const QString& key, QString& secret) override;
+    SecretStatus write(const QString& key, const QString& secret) override;
+    SecretStatus remove(const QString& key) override;
+    // The keyring's reason for the last Unavailable (never contains a secret).
+    QString lastError() const { return lastError_; }
+
+private:
+    QString service_;
+    int timeoutMs_;
+    QString lastError_;
+};
+
+// Secrets in memory; `available` false behaves like a machine without a keyring.
+class MemorySecretBackend : public SecretBackend {
+public:
+    SecretStatus read(const QString& key, QString& secret) override;
+    SecretStatus write(const QString& key, const QString& secret) override;
+    SecretStatus remove(const QString& key) override;
+
+    bool available = true;
+    std::map<QString, QString> entries;
+    int calls = 0;
+};
+
+class SecretStore {
+public:
+    // The text the settings file holds in place of a password kept in the keyring.
+    static QString Marker() { return QStringLiteral("<keyring>"); }
+    // Shown once (through the translation) when passwords can only be kept for the session.
+    static const char* NoticeText() {
+        return "The system keyring is not available. Passwords are kept for this session only and must be "
+               "entered again after a restart.";
+    }
+
+    // The system keyring.
+    SecretStore();
+    explicit SecretStore(std::unique_ptr<SecretBackend> backend);
+    ~SecretStore();
+
+    // The password of settings value `name`: from the keyring when the file holds the marker, else the
+    // plain text found there (moved into the keyring). Missing: def, written when writeDefault.
+    QString readPassword(SettingsStore& store, const QString& name, const QString& def,
+                         bool writeDefault = true);
+    // Like readPassword but never changes the settings file (for files only read, like the predecessor's).
+    QString peekPassword(SettingsStore& store, const QString& name, const QString& def);
+    // Keeps the password in the keyring (for the session only when there is none) and the marker in the file.
+    void writePassword(SettingsStore& store, const QString& name, const QString& password);
+    // Removes the value and its keyring entry.
+    void removePassword(SettingsStore& store, const QString& name);
+
+    // True once the keyring turned out unusable: passwords changed now last for this session only.
+    bool sessionOnly() const { return sessionOnly_; }
+    // True exactly once after the keyring turned out unusable: the caller shows NoticeText.
+    bool takeNotice();
+
+    SecretBackend& backend() { return *backend_; }
+
+private:
+    static QString KeyOf(const QString& name);
+    QString fromKeyring(const QString& key, const QString& def);
+    bool toKeyring(const QString& key, const QString& password);
+    void markUnusable();
+
+    std::unique_ptr<SecretBackend> backend_;
+    QHash<QString, QString> session_;
+    bool sessionOnly_ = false;
+    bool noticePending_ = false;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,15 @@
+#pragma once
+// Program version and version comparison.
+#include <QString>
+
+namespace kestrova {
+
+// The version of this build, e.g. "0.1.0.0".
+QString AppVersionText();
+
+// Compares dotted versions as tuples of integers ("6.0.10.0" is newer than "6.0.9.0"); missing parts
+// count as 0 and a part that is not a number as 0. An empty text is older than any other.
+// Returns <0, 0 or >0.
+int CompareVersions(const QString& a, const QString& b);
+
+}  // namespace kestrova
