@@ -40,6 +40,21 @@ def start_xvfb():
     raise RuntimeError("Xvfb did not start")
 
 
+# Runs the program inside a private D-Bus session with its own unlocked keyring, so passwords go
+# where they go on a desktop and the user's own keyring is never touched.
+KEYRING_SESSION = r"""
+out=$(printf 'kestrova-e2e' | gnome-keyring-daemon --unlock --components=secrets 2>&1) || { echo "$out" >&2; exit 3; }
+eval "$out" 2>/dev/null
+i=0
+until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true; do
+  i=$((i+1)); [ $i -gt 50 ] && { echo "no secrets service on the bus" >&2; exit 3; }
+  sleep 0.1
+done
+exec "$1"
+"""
+
+
 def count_services(lamedb):
     """Services in a version-4 lamedb: three lines each between 'services' and 'end'."""
     with open(lamedb, "rb") as f:
@@ -114,7 +129,10 @@ def main():
         })
         if os.path.exists(args.screenshot):
             os.remove(args.screenshot)
-        run = subprocess.run([args.exe], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        command = [args.exe]
+        if shutil.which("dbus-run-session") and shutil.which("gnome-keyring-daemon"):
+            command = ["dbus-run-session", "--", "sh", "-c", KEYRING_SESSION, "sh", args.exe]
+        run = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         out = run.stdout.decode("utf-8", "replace")
         sys.stdout.write(out)
         sys.stderr.write(run.stderr.decode("utf-8", "replace"))
@@ -149,6 +167,9 @@ def main():
         check(general.get("WindowMaximized") == "0", "WindowMaximized not written")
         check(general.get("Language") == "English", "Language not written")
         check(general.get("LastUsedDirectory") == set_dir, "LastUsedDirectory changed")
+        # The default receiver password went into the keyring, the file holds only its marker.
+        check(general.get("Dreambox%20Password") == "<keyring>",
+              f"Dreambox Password in the file: {general.get('Dreambox%20Password')!r}")
         check(os.path.exists(args.screenshot) and os.path.getsize(args.screenshot) > 1000, "no screenshot")
         # Nothing was written into the set's folder by opening it.
         check(sorted(os.listdir(set_dir)) == sorted(n for n in os.listdir(args.fixture)

@@ -46,7 +46,7 @@ struct Folders {
     }
     QString installed() const { return dir.path() + "/installed"; }
     QString user() const { return dir.path() + "/user"; }
-    std::vector<std::string> list() const { return {installed().toStdString(), user().toStdString()}; }
+    QStringList list() const { return {user(), installed()}; }
     QTemporaryDir dir;
 };
 
@@ -143,7 +143,7 @@ class LanguageTest : public QObject {
         QCOMPARE(f.main->runLog().rows()[0].Text, std::string(text));
         QCOMPARE(f.main->Language(), std::string("English"));
         QVERIFY(f.main->OriginalEnglish());
-        QCOMPARE(f.reread()->readString("Language", "", false), std::string("English"));
+        QCOMPARE(f.reread()->readString("Language", "", false), QString("English"));
     }
 
     void noLanguageValue() {
@@ -151,7 +151,7 @@ class LanguageTest : public QObject {
         QVERIFY(f.ui->boxes.empty());
         QCOMPARE(f.main->Language(), std::string("English"));
         QVERIFY(f.main->OriginalEnglish());
-        QCOMPARE(f.reread()->readString("Language", "", false), std::string("English"));
+        QCOMPARE(f.reread()->readString("Language", "", false), QString("English"));
     }
 
     // A name containing "english" loads no screen texts at start.
@@ -176,7 +176,7 @@ class LanguageTest : public QObject {
         Ui::TFormMain& ui = m.form();
         QString openHint = Hint(ui.tbOpen);
         m.fmLanguageClick("Deutsch");
-        QCOMPARE(f.reread()->readString("Language", "", false), std::string("Deutsch"));
+        QCOMPARE(f.reread()->readString("Language", "", false), QString("Deutsch"));
         QCOMPARE(ui.fmSaveAs->text(), QString("Speichern &unter..."));
         QCOMPARE(ui.sLabel1->text(), QString("Dienste"));
         QCOMPARE(m.formLog()->findChild<QPushButton*>("bSave")->text(), QString("Protokoll speichern"));
@@ -191,7 +191,7 @@ class LanguageTest : public QObject {
         QCOMPARE(m.formLog()->findChild<QPushButton*>("bSave")->text(), QString("Save log to disk"));
         QCOMPARE(m.statusPanelText(0), std::string("Profile: (Default)"));
         QCOMPARE(CurrentBoxTexts().no, QString("No"));
-        QCOMPARE(f.reread()->readString("Language", "", false), std::string("English"));
+        QCOMPARE(f.reread()->readString("Language", "", false), QString("English"));
         for (QAction* a : ui.fmLanguage->actions())
             QCOMPARE(a->isChecked(), a->data().toString() == "English");
     }
@@ -207,50 +207,61 @@ class LanguageTest : public QObject {
         QCOMPARE(f.ui->boxes.size(), size_t(1));
         QCOMPARE(f.ui->boxes[0].kind, BoxKind::Error);
         QCOMPARE(f.main->form().fmSaveAs->text(), QString("Save &as..."));
-        QCOMPARE(f.reread()->readString("Language", "", false), std::string("English"));
+        QCOMPARE(f.reread()->readString("Language", "", false), QString("English"));
         for (QAction* a : f.main->form().fmLanguage->actions())
             QCOMPARE(a->isChecked(), a->data().toString() == "English");
     }
 
-    void screenTextLines() {
-        ScreenTextLine l;
-        QVERIFY(ParseScreenTextLine("pFormMain.tbOpen.Hint=a=b~~c", l));
-        QCOMPARE(l.window, std::string("FormMain"));
-        QCOMPARE(l.component, std::string("tbOpen"));
-        QCOMPARE(l.property, std::string("Hint"));
-        QCOMPARE(l.value, QString("a=b\nc"));
-        QVERIFY(!ParseScreenTextLine("pFormMain.tbOpen.Hint", l));
-        QVERIFY(!ParseScreenTextLine("mFormMain.message.Open=Offen", l));
-        QVERIFY(!ParseScreenTextLine("pFormMain=x", l));
-        QVERIFY(!ParseScreenTextLine("", l));
+    // Tools > "Update all language files": every window's current English texts merged into each
+    // language's file, an existing file first copied aside; a text with "=" is refused in a box.
+    void updateAllLanguageFiles() {
+        Folders dirs;
+        WriteText(dirs.installed() + "/Deutsch.lng", kGerman);
+        MainWindowFixture f(dirs.list());
+        f.show();
+        QVERIFY(f.main->OriginalEnglish());
+        f.main->form().tbLog->setToolTip("a = b");
+        f.main->_fmUpdateLanguageClick();
+
+        QByteArray english = [&] {
+            QFile file(dirs.user() + "/English.lng");
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(english.startsWith("V1.2.3.4\r\n"));
+        QVERIFY(english.contains("\r\npFormMain.fmSaveAs.Caption=Save &as...\r\n"));
+        QVERIFY(english.contains("\r\npFormLog.bSave.Caption=Save log to disk\r\n"));
+        QVERIFY(english.contains("\r\npFormMain.tbOpen.Hint=Open a file-set from a folder\r\n"));
+        QVERIFY(!english.contains("_lServT"));
+        QVERIFY(!english.contains("ntLanguage"));
+        QVERIFY(!english.contains("pFormMain.tbLog.Hint"));
+
+        QByteArray german = [&] {
+            QFile file(dirs.installed() + "/Deutsch.lng");
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(german.contains("pFormMain.fmSaveAs.Caption=Speichern &unter..."));  // the translation stays
+        QVERIFY(german.contains("pFormMain.fmLog.Caption=&Log..."));  // a new entry, in English
+        QCOMPARE(QDir(dirs.installed()).entryList({"Deutsch.lng.*.save"}, QDir::Files).size(), 1);
+
+        bool refused = false;
+        for (const auto& b : f.ui->boxes)
+            refused |= b.kind == BoxKind::Error && b.text.find("Hint skipped for processing") == 0;
+        QVERIFY(refused);
+        QVERIFY(!f.main->formWait()->isVisible());
     }
 
-    // What a language file can hold for the main window: named parts only, no run-time labels,
-    // no language items, no separators; a text with "=" is set aside.
-    void collectTexts() {
+    // Only for a program started in English with no language chosen since.
+    void updateAllLanguageFilesRefused() {
         Folders dirs;
-        WriteText(dirs.installed() + "/Deutsch.lng", "");
+        WriteText(dirs.installed() + "/Deutsch.lng", kGerman);
         MainWindowFixture f(dirs.list());
-        f.main->form().tbLog->setToolTip("a = b");
-        std::vector<ScreenTextEntry> skipped;
-        std::vector<ScreenTextEntry> all = CollectScreenTexts(f.main.get(), true, false, true, &skipped);
-        auto find = [&](const std::string& c, const std::string& p) {
-            for (const ScreenTextEntry& e : all)
-                if (e.component == c && e.property == p) return e.value;
-            return std::string("<none>");
-        };
-        QCOMPARE(find("fmSaveAs", "Caption"), std::string("Save &as..."));
-        QCOMPARE(find("tbOpen", "Hint"), std::string("Open a file-set from a folder"));
-        QCOMPARE(find("ztPanelL", "Caption"), std::string("Services"));
-        QCOMPARE(find("_lServT", "Caption"), std::string("<none>"));
-        QCOMPARE(find("tbLog", "Hint"), std::string("<none>"));
-        QCOMPARE(skipped.size(), size_t(1));
-        QCOMPARE(skipped[0].component, std::string("tbLog"));
-        for (const ScreenTextEntry& e : all) {
-            QVERIFY2(!e.component.starts_with("nt"), e.component.c_str());
-            QVERIFY(e.value != "-" && !e.value.empty());
-        }
-        QVERIFY(CollectScreenTexts(f.main.get(), false, true, false).size() < all.size());
+        f.main->fmLanguageClick("Deutsch");
+        f.main->_fmUpdateLanguageClick();
+        QCOMPARE(f.ui->boxes.size(), size_t(1));
+        QCOMPARE(f.ui->boxes[0].text,
+                 std::string("This option is only available if the program is started in "
+                             "English \nand no language selection is made"));
+        QVERIFY(!QFile::exists(dirs.user() + "/English.lng"));
     }
 
     void messageBoxes_data() {

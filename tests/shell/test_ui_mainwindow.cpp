@@ -166,8 +166,8 @@ class MainWindowTest : public QObject {
         QVERIFY(m.runLog().rows().size() == 1 && m.runLog().rows()[0].Text == "Kestrova 1.2.3.4 started");
         // Layout values are read, not written, when missing.
         auto s = f.reread();
-        QVERIFY(!s->exists("ztPanelL.Width"));
-        QVERIFY(!s->exists("FormMain.Top"));
+        QVERIFY(!s->contains("ztPanelL.Width"));
+        QVERIFY(!s->contains("FormMain.Top"));
     }
 
     void storedLayout() {
@@ -210,7 +210,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(m.form().lvServ->model()->rowCount(), 6);
         QCOMPARE(m.form().tv->model()->rowCount(), 3);
         QVERIFY(f.ui->boxes.empty());
-        QCOMPARE(f.reread()->readString("LastUsedDirectory", "", false), set.str());
+        QCOMPARE(f.reread()->readString("LastUsedDirectory", "", false), set.path());
         // A folder name is shown as it stands, also the window system's modified mark.
         f.main->setCaption("Kestrova - /sets/a[*]b [*][*]");
         QCOMPARE(f.main->windowHandle()->title(), QString("Kestrova - /sets/a[*]b [*][*]"));
@@ -221,7 +221,7 @@ class MainWindowTest : public QObject {
         SetCopy set;
         MainWindowFixture f({}, [&](SettingsStore& s) {
             s.writeBool("AutoloadAtStart", true);
-            s.writeString("LastUsedDirectory", set.str());
+            s.writeString("LastUsedDirectory", set.path());
         });
         f.show();
         QCOMPARE(Str(f.main->windowTitle()), "Kestrova - " + set.str());
@@ -234,7 +234,7 @@ class MainWindowTest : public QObject {
     // Automatic open off: the stored folder is not opened.
     void noAutoOpen() {
         SetCopy set;
-        MainWindowFixture f({}, [&](SettingsStore& s) { s.writeString("LastUsedDirectory", set.str()); });
+        MainWindowFixture f({}, [&](SettingsStore& s) { s.writeString("LastUsedDirectory", set.path()); });
         f.show();
         QCOMPARE(f.main->windowTitle(), QString("Kestrova - untitled"));
         QCOMPARE(f.main->session().menu(), MenuState::Off);
@@ -272,7 +272,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.ui->questions[0].text, std::string(kUnsavedOnClose));
         QCOMPARE(f.main->isVisible(), !closes);
         QCOMPARE(f.main->session().changed(), !closes || Answer(answer) == Answer::No);
-        QVERIFY(f.reread()->exists("ztPanelL.Width"));
+        QVERIFY(f.reread()->contains("ztPanelL.Width"));
         if (saveFails) {
             QVERIFY(!f.ui->boxes.empty());
             QCOMPARE(f.ui->boxes.back().kind, BoxKind::Error);
@@ -292,7 +292,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(s->readInteger("ztPanelL.Width", 0, false), 526);
         QCOMPARE(s->readInteger("ztPanelRRR.Width", 0, false), 182);
         QCOMPARE(s->readInteger("lvDet.0.Width", 0, false), 38);
-        QVERIFY(s->exists("lvServ.23.Width"));
+        QVERIFY(s->contains("lvServ.23.Width"));
         QCOMPARE(s->readInteger("FormMain.Width", 0, false), 907);
         QVERIFY(!s->readBool("WindowMaximized", true, false));
     }
@@ -318,7 +318,7 @@ class MainWindowTest : public QObject {
         QTemporaryDir empty;
         MainWindowFixture f({}, [&](SettingsStore& s) {
             s.writeBool("AutoloadAtStart", true);
-            s.writeString("LastUsedDirectory", empty.path().toStdString());
+            s.writeString("LastUsedDirectory", empty.path());
         });
         bool closed = false;
         f.ui->onBox = [&] { closed = f.main->close(); };
@@ -326,7 +326,7 @@ class MainWindowTest : public QObject {
         f.main->FormShow();
         QVERIFY(!f.ui->boxes.empty());  // the folder holds no set
         QVERIFY(closed);
-        QVERIFY(!f.reread()->exists("ztPanelL.Width"));
+        QVERIFY(!f.reread()->contains("ztPanelL.Width"));
     }
 
     void statusBar() {
@@ -363,6 +363,35 @@ class MainWindowTest : public QObject {
         QCOMPARE(box->currentText(), QString("Kitchen"));
         QVERIFY(box->isVisible());
         QCOMPARE(f.main->statusPanelText(0), std::string("Profile: Kitchen"));
+    }
+
+    // Picking a profile in the status bar makes it the current one; an open set now belongs to the
+    // profile's data folder, and the caption says so.
+    void profileSwitch() {
+        MainWindowFixture f({}, [](SettingsStore& s) {
+            s.writeInteger("Profiles", 2);
+            s.writeString("Profiles Name 0", "(Default)");
+            s.writeString("Profiles Name 1", "Kitchen");
+            s.writeString("Profiles IP Address 1", "10.1.1.1");
+            s.writeString("Profiles FTP Port 1", "2121");
+            s.writeString("Profiles HTTP Port 1", "81");
+            s.writeString("Profiles Local Path Data 1", "/data/kitchen");
+            s.writeString("Profiles Name", "(Default)");
+        });
+        f.show();
+        SetCopy set;
+        f.ui->dirAnswers.push_back(set.str());
+        QVERIFY(f.main->tbOpenClick());
+        auto* box = f.main->findChild<QComboBox*>("cbProfileName");
+        box->setCurrentIndex(1);
+        emit box->activated(1);
+        QCOMPARE(f.main->statusPanelText(0), std::string("Profile: Kitchen"));
+        QCOMPARE(f.main->statusPanelText(1),
+                 std::string("IP Address: 10.1.1.1 / FTP Port: 2121 / HTTP Port: 81"));
+        QCOMPARE(f.main->session().set().Dir, std::string("/data/kitchen"));
+        QCOMPARE(f.main->windowTitle(), QString("Kestrova - /data/kitchen"));
+        QCOMPARE(f.main->session().menu(), MenuState::Loaded);
+        QCOMPARE(f.reread()->readString("Profiles Name", "", false), QString("Kitchen"));
     }
 
     void switches() {
@@ -426,7 +455,7 @@ class MainWindowTest : public QObject {
         QVERIFY(f.main->SelDir(dir, true));
         QCOMPARE(dir, wanted.toStdString());
         QVERIFY(QFileInfo(wanted).isDir());
-        QCOMPARE(f.main->config().GlobalPathData, wanted.toStdString());
+        QCOMPARE(f.main->config().GlobalPathData, wanted);
         QCOMPARE(f.ui->questions.size(), size_t(2));
         QCOMPARE(f.ui->questions[0].text, std::string("The specified directory does not exist. Create it?"));
 
@@ -434,7 +463,7 @@ class MainWindowTest : public QObject {
         std::string other = "/somewhere";
         QVERIFY(!f.main->SelDir(other, false));
         QCOMPARE(other, std::string("/somewhere"));
-        QCOMPARE(f.main->config().GlobalPathData, wanted.toStdString());
+        QCOMPARE(f.main->config().GlobalPathData, wanted);
     }
 
     // Without creation allowed, the old-style dialog takes the folder picked, not a typed one.
@@ -476,7 +505,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(title, QString("Select Directory"));
         QVERIFY(readOnly);
         QCOMPARE(dir, (base.path() + "/sub").toStdString());
-        QCOMPARE(f.main->config().GlobalPathData, dir);
+        QCOMPARE(f.main->config().GlobalPathData, QString::fromStdString(dir));
 
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -53,7 +53,7 @@ class ScriptedQtUi : public QtUiPort {
 
 // A main window over a settings file of its own.
 struct MainWindowFixture {
-    explicit MainWindowFixture(std::vector<std::string> languageFolders = {},
+    explicit MainWindowFixture(QStringList languageFolders = {},
                                const std::function<void(SettingsStore&)>& presets = {})
         : settings(dir.path() + "/Kestrova.ini"),
           context{settings, secrets, config, std::move(languageFolders), "1.2.3.4"} {
@@ -79,7 +79,7 @@ struct MainWindowFixture {
 
     QTemporaryDir dir;
     SettingsStore settings;
-    SecretStore secrets;
+    SecretStore secrets{std::make_unique<MemorySecretBackend>()};
     Config config;
     ShellContext context;
     ScriptedQtUi* ui = nullptr;

@@ -32,33 +32,6 @@ constexpr const char* kPlainHint = "kestrova.hint";
 
 }  // namespace
 
-bool ParseScreenTextLine(std::string_view line, ScreenTextLine& out) {
-    if (line.empty() || line[0] != 'p') return false;
-    size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return false;
-    std::string_view key = line.substr(0, eq);
-    std::string_view raw = line.substr(eq + 1);
-    std::string value;
-    value.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '~' && i + 1 < raw.size() && raw[i + 1] == '~') {
-            value.push_back('\n');
-            ++i;
-        } else {
-            value.push_back(raw[i]);
-        }
-    }
-    size_t dot1 = key.find('.', 1);
-    if (dot1 == std::string_view::npos) return false;
-    size_t dot2 = key.find('.', dot1 + 1);
-    if (dot2 == std::string_view::npos) return false;
-    out.window = std::string(key.substr(1, dot1 - 1));
-    out.component = std::string(key.substr(dot1 + 1, dot2 - dot1 - 1));
-    out.property = std::string(key.substr(dot2 + 1));
-    out.value = QString::fromStdString(value);
-    return true;
-}
-
 QObject* FindPart(QWidget* window, std::string_view name) {
     if (name.empty()) return nullptr;
     QString n = FromBytes(name);
@@ -134,9 +107,15 @@ bool SetScreenText(QObject* part, std::string_view property, const QString& valu
     return false;
 }
 
+// Parts named "_..." (filled at run time) and "nt..." (the language items) keep whatever they show.
+static bool RunTimePart(const QObject* o) {
+    const QString n = o->objectName();
+    return n.isEmpty() || n.startsWith('_') || n.startsWith("nt");
+}
+
 void KeepBuiltInTexts(QWidget* window) {
     for (QObject* o : window->findChildren<QObject*>()) {
-        if (o->objectName().isEmpty()) continue;
+        if (RunTimePart(o)) continue;
         for (const char* p : kProps) {
             QString v;
             if (ReadScreenText(o, p, v)) o->setProperty((std::string(kKeptPrefix) + p).c_str(), v);
@@ -153,38 +132,26 @@ void RestoreBuiltInTexts(QWidget* window) {
     }
 }
 
-std::vector<ScreenTextEntry> CollectScreenTexts(QWidget* window, bool captions, bool texts, bool hints,
-                                                std::vector<ScreenTextEntry>* skipped) {
-    std::vector<ScreenTextEntry> out;
+std::vector<ComponentText> CollectScreenTexts(QWidget* window) {
+    std::vector<ComponentText> out;
     for (QObject* o : window->findChildren<QObject*>()) {
-        std::string name = o->objectName().toStdString();
-        if (name.empty() || name[0] == '_' || name.starts_with("nt")) continue;
+        if (o->objectName().isEmpty()) continue;
         if (auto* a = qobject_cast<QAction*>(o); a && a->isSeparator()) continue;
         for (const char* p : kProps) {
-            bool wanted = Is(p, "Caption") ? captions : Is(p, "Text") ? texts : hints;
             QString v;
-            if (!wanted || !ReadScreenText(o, p, v)) continue;
-            if (Is(p, "Caption")) v = v.trimmed();
-            if (v.trimmed().isEmpty() || v == "-") continue;
-            std::string value = v.replace("\r\n", "\n").replace("\n", "~~").toStdString();
-            ScreenTextEntry e{name, p, value};
-            if (value.find('=') != std::string::npos) {
-                if (skipped) skipped->push_back(std::move(e));
-                continue;
-            }
-            out.push_back(std::move(e));
+            if (ReadScreenText(o, p, v)) out.push_back({o->objectName().toStdString(), p, v.toStdString()});
         }
     }
     return out;
 }
 
-int ApplyScreenTexts(QWidget* window, std::string_view windowName, const std::vector<std::string>& lines) {
+int ApplyScreenTexts(QWidget* window, const std::vector<ScreenText>& texts) {
     int applied = 0;
-    ScreenTextLine l;
-    for (const std::string& line : lines) {
-        if (!ParseScreenTextLine(line, l) || l.window != windowName) continue;
-        QObject* part = FindPart(window, l.component);
-        if (part && SetScreenText(part, l.property, l.value)) ++applied;
+    for (const ScreenText& t : texts) {
+        QObject* part = FindPart(window, t.component);
+        // Line breaks come as CR LF; the widgets take LF.
+        if (part && SetScreenText(part, t.property, QString::fromStdString(t.value).replace("\r\n", "\n")))
+            ++applied;
     }
     return applied;
 }

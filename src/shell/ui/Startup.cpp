@@ -10,15 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Paths.h"
 #include "TFormMain.h"
 #include "TFormSplash.h"
-
-#ifndef KESTROVA_VERSION_TEXT
-#define KESTROVA_VERSION_TEXT "0.0.0.0"
-#endif
-#ifndef KESTROVA_DATA_SUBDIR
-#define KESTROVA_DATA_SUBDIR "share/kestrova"
-#endif
+#include "Version.h"
 
 namespace kestrova::ui {
 
@@ -45,26 +40,21 @@ void DumpStateAndClose(TFormMain& main) {
 
 }  // namespace
 
-std::vector<std::string> LanguageFolders() {
-    std::vector<std::string> out;
-    QDir installed(QCoreApplication::applicationDirPath() + "/../" KESTROVA_DATA_SUBDIR "/languages");
-    out.push_back(QDir::cleanPath(installed.absolutePath()).toStdString());
-    QString user =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Kestrova/languages";
-    out.push_back(user.toStdString());
-    return out;
+QStringList LanguageFolders() {
+    // The user's own files first: a language saved there wins over the one installed.
+    return {UserDataFolder(), InstalledDataFolder()};
 }
 
 int RunKestrova(int& argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrova");
-    QApplication::setApplicationVersion(KESTROVA_VERSION_TEXT);
+    QApplication::setApplicationVersion(AppVersionText());
     QApplication::setWindowIcon(QIcon(":/icons/kestrova.svg"));
 
     SettingsStore settings(SettingsStore::DefaultPath());
     SecretStore secrets;
     Config config;
-    ShellContext context{settings, secrets, config, LanguageFolders(), KESTROVA_VERSION_TEXT};
+    ShellContext context{settings, secrets, config, LanguageFolders(), AppVersionText().toStdString()};
 
     TFormMain main(context);
     TFormSplash splash(context.appVersion);

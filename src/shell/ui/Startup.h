@@ -1,13 +1,14 @@
 #pragma once
 // The program's life: start-up in its fixed order, the message loop, the end.
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <vector>
 
 namespace kestrova::ui {
 
-// The folders searched for language files: the installed data folder, then the user's own.
-std::vector<std::string> LanguageFolders();
+// The folders searched for language files: the user's own data folder, then the installed data.
+QStringList LanguageFolders();
 
 // Runs the program; returns its exit code.
 //

@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "ShellCoreStandIn.h"
+#include "LogExport.h"
 #include "ui_TFormLog.h"
 
 namespace kestrova::ui {
@@ -160,15 +160,15 @@ void TFormLog::Panel1Resize() {
 }
 
 std::string TFormLog::defaultFileName() const {
-    std::string dir = setFolder_ ? setFolder_() : std::string();
-    if (dir.empty()) return "Kestrova Logging.txt";
-    return dir + "/Kestrova Logging.txt";
+    return DefaultLogFileName(QString::fromStdString(setFolder_ ? setFolder_() : std::string()))
+        .toStdString();
 }
 
 bool TFormLog::saveTo(const std::string& path) {
-    std::string error;
+    QString why;
     model_->refresh();
-    if (!SaveLogText(model_->rows(), path, error)) {
+    if (!SaveLogText(model_->rows(), QString::fromStdString(path), &why)) {
+        std::string error = why.toStdString();
         port_.log('e', error);
         port_.message(BoxKind::Error, error);
         model_->refresh();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include "LanguageFlags.h"
 #include "ListModels.h"
 #include "MenuStates.h"
+#include "Profiles.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "TFormAbout.h"
@@ -65,13 +68,6 @@ bool DebuggerAttached() {
 constexpr std::array<int, 6> kPanelWidths = {220, 400, 80, 130, 210, 50};
 constexpr int kPanel1Margin = 745;
 
-// Pane sizes when none are stored.
-constexpr int kServicesPaneWidth = 526;
-constexpr int kTreeColumnWidth = 182;
-constexpr int kContentsPaneWidth = 305;
-constexpr int kAlternativesPaneHeight = 200;
-constexpr std::array<int, 4> kContentsColumnWidths = {38, 160, 40, 46};
-
 // A status bar panel that asks for its width but gives way when the window is narrow.
 class StatusPanel : public QLabel {
   public:
@@ -112,8 +108,11 @@ class ProfilePanel : public QFrame {
     QSize minimumSizeHint() const override { return {60, QFrame::minimumSizeHint().height()}; }
 };
 
-bool NamedForTranslation(const std::string& language) {
-    return LowerAscii(language).find("english") == std::string::npos;
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+std::string S(const QString& s) {
+    return s.toStdString();
 }
 
 }  // namespace
@@ -176,6 +175,7 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory)
     connect(ui_->fmAbout, &QAction::triggered, this, &TFormMain::tbAboutClick);
     connect(ui_->S1, &QAction::triggered, this, &TFormMain::S1Click);
     connect(ui_->S2, &QAction::triggered, this, &TFormMain::S2Click);
+    connect(ui_->_fmUpdateLanguage, &QAction::triggered, this, &TFormMain::_fmUpdateLanguageClick);
 
     KeepBuiltInTexts(this);
     loadStartLanguage();
@@ -214,10 +214,9 @@ QWidget* TFormMain::boxParent() {
 
 namespace {
 // A dialog translates itself once when it is created.
-void TranslateAtCreation(QWidget* window, const std::string& language,
-                         const std::vector<std::string>& lines) {
+void TranslateAtCreation(QWidget* window, const std::string& language, const LanguageTable& table) {
     KeepBuiltInTexts(window);
-    if (NamedForTranslation(language)) ApplyScreenTexts(window, window->objectName().toStdString(), lines);
+    if (!IsEnglishName(Q(language))) ApplyScreenTexts(window, ScreenTexts(table, S(window->objectName())));
 }
 }  // namespace
 
@@ -377,6 +376,7 @@ void TFormMain::buildStatusBar() {
     cbProfileName_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cbProfileName_->setMinimumContentsLength(8);
     cbProfileName_->hide();
+    connect(cbProfileName_, &QComboBox::activated, this, &TFormMain::cbProfileNameSelect);
     layout->addWidget(profileLabel_);
     layout->addWidget(cbProfileName_, 1);
     sb->addWidget(panel0);
@@ -416,10 +416,10 @@ void TFormMain::setStatusPanel(int panel, std::string_view text) {
 
 void TFormMain::StatusBarShowIPInfo() {
     const Config& c = config();
-    setStatusPanel(
-        0, ztLngTrns("Profile:") + " " + (c.ProfilesName.empty() ? std::string("(none)") : c.ProfilesName));
-    setStatusPanel(1, ztLngTrns("IP Address") + ": " + c.DBIP + " / " + "FTP Port: " + c.DBFTPPort + " / " +
-                          "HTTP Port: " + c.DBHTTPPort);
+    setStatusPanel(0, ztLngTrns("Profile:") + " " +
+                          (c.ProfilesName.isEmpty() ? std::string("(none)") : S(c.ProfilesName)));
+    setStatusPanel(1, ztLngTrns("IP Address") + ": " + S(c.DBIP) + " / " + "FTP Port: " + S(c.DBFTPPort) +
+                          " / " + "HTTP Port: " + S(c.DBHTTPPort));
     setStatusPanel(3, ztLngTrns("Settings-type") + ": " + std::to_string(session_->set().SettingsVersion));
     setStatusPanel(
         4, ztLngTrns("Parental control") + (session_->set().BlackList ? ": Blacklist" : ": Whitelist"));
@@ -458,55 +458,36 @@ bool TFormMain::SelDir(std::string& dir, bool allowCreate) {
     }
     if (!ok) return false;
     dir = chosen;
-    config().GlobalPathData = dir;
+    config().GlobalPathData = Q(dir);
     return true;
 }
 
 // --- language ---------------------------------------------------------------------------------
 
-std::vector<std::string> TFormMain::languageFileLines(const std::string& language, bool& found) const {
-    found = false;
-    for (const LanguageFile& f : FindLanguages(context_.languageFolders)) {
-        if (f.name != language) continue;
-        if (auto lines = ReadLanguageLines(f.path)) {
-            found = true;
-            return *lines;
-        }
-    }
-    return {};
-}
-
 void TFormMain::loadStartLanguage() {
     SettingsStore& s = settings();
-    if (s.exists("Language")) {
-        language_ = s.readString("Language", "English", false);
-    } else {
-        language_ = "English";
-        s.writeString("Language", language_);
-    }
+    language_ = S(s.readString("Language", "English", true));
     originalEnglish_ = false;
-    bool ok = true;
-    bool found = false;
-    std::vector<std::string> lines = languageFileLines(language_, found);
-    if (NamedForTranslation(language_)) {
-        ok = found;
-        if (found) ApplyScreenTexts(this, "FormMain", lines);
-    }
+    LanguageTable table;
+    LanguageLoad load = LoadLanguage(context_.languageFolders, Q(language_), table);
+    bool ok =
+        load == LanguageLoad::Loaded || load == LanguageLoad::BuiltInEnglish || IsEnglishName(Q(language_));
     if (ok) {
-        if (found) msgTable_ = std::move(lines);
+        // A name with "english" in it loads no screen texts at start, only its messages.
+        if (!IsEnglishName(Q(language_))) ApplyScreenTexts(this, ScreenTexts(table, "FormMain"));
+        msgTable_ = std::move(table);
         if (language_ == "English") originalEnglish_ = true;
     } else {
         // This warning cannot be translated: the language it would need is the one missing.
-        std::string text =
-            "Error initializing language to " + language_ + ", defaulted to original English version";
+        std::string text = StartupLanguageWarning(language_);
         port_->log('w', text);
         port_->message(BoxKind::Warning, text);
         originalEnglish_ = true;
         language_ = "English";
-        msgTable_.clear();
-        s.writeString("Language", language_);
+        msgTable_ = LanguageTable();
+        s.writeString("Language", Q(language_));
     }
-    translator_.setLanguage(language_, MessageTable(msgTable_));
+    translator_.setLanguage(language_, MessageMap(msgTable_));
 }
 
 void TFormMain::buildLanguageMenu() {
@@ -515,15 +496,10 @@ void TFormMain::buildLanguageMenu() {
         menu->removeAction(a);
         a->deleteLater();
     }
-    std::vector<std::string> names;
-    for (const LanguageFile& f : FindLanguages(context_.languageFolders))
-        names.push_back(f.name);
-    // English is built in, so it can always be chosen.
-    if (std::find(names.begin(), names.end(), "English") == names.end()) names.push_back("English");
-    std::sort(names.begin(), names.end());
     int i = 0;
-    for (const std::string& name : names) {
-        QString caption = FromBytes(name);
+    // English is always among them: it is built in.
+    for (const QString& caption : FindLanguages(context_.languageFolders)) {
+        std::string name = S(caption);
         QAction* a = menu->addAction(QString(caption).replace("&", "&&"));
         a->setObjectName(QString("ntLanguage%1").arg(i++));
         a->setData(caption);
@@ -535,26 +511,27 @@ void TFormMain::buildLanguageMenu() {
 }
 
 void TFormMain::fmLanguageClick(const std::string& language) {
-    bool found = false;
-    std::vector<std::string> lines = languageFileLines(language, found);
-    if (!found && language != "English") {
+    LanguageTable table;
+    QString why;
+    LanguageLoad load = LoadLanguage(context_.languageFolders, Q(language), table, &why);
+    if (load != LanguageLoad::Loaded && load != LanguageLoad::BuiltInEnglish) {
         for (QAction* a : ui_->fmLanguage->actions())
             a->setChecked(a->data().toString().toStdString() == language_);
-        port_->message(BoxKind::Error,
-                       ztLngTrns("The language file for % cannot be read; the language stays %.",
-                                 {language, language_}));
+        std::string text = ztLngTrns(kLanguageMissingMessage, {language, language_});
+        if (load == LanguageLoad::Unreadable) text += "\n" + S(why);
+        port_->message(BoxKind::Error, text);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    settings().writeString("Language", language);
+    settings().writeString("Language", Q(language));
     for (QAction* a : ui_->fmLanguage->actions())
         a->setChecked(a->data().toString().toStdString() == language);
     originalEnglish_ = false;
     language_ = language;
     for (QWidget* w : translatedWindows())
-        applyLanguageTo(w, lines);
-    msgTable_ = std::move(lines);
-    translator_.setLanguage(language_, MessageTable(msgTable_));
+        applyLanguageTo(w, table);
+    msgTable_ = std::move(table);
+    translator_.setLanguage(language_, MessageMap(msgTable_));
     SetStandardBoxTexts(language_);
     lvServColumnsAdjust();
     StatusBarShowIPInfo();
@@ -563,10 +540,51 @@ void TFormMain::fmLanguageClick(const std::string& language) {
     QApplication::restoreOverrideCursor();
 }
 
-void TFormMain::applyLanguageTo(QWidget* window, const std::vector<std::string>& lines) {
+void TFormMain::_fmUpdateLanguageClick() {
+    if (!originalEnglish_) {
+        port_->message(BoxKind::Error,
+                       "This option is only available if the program is started in English \nand no language "
+                       "selection is made");
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QList<QAction*> items = ui_->fmLanguage->actions();
+    ShowWait(WaitCommand::Init, 0, std::max(0, static_cast<int>(items.size()) - 1), 0);
+    const std::string version = "V" + context_.appVersion;
+    std::vector<QWidget*> windows;
+    for (QWidget* w : translatedWindows())
+        if (w != formAbout_) windows.push_back(w);
+    for (int i = 0; i < items.size(); ++i) {
+        ShowWait(WaitCommand::Pos, 0, 0, i);
+        const QString language = items[i]->data().toString();
+        QString path = LanguageFilePath(context_.languageFolders, language);
+        if (path.isEmpty()) {
+            // A language without a file yet (English) gets one in the user's own folder.
+            path = context_.languageFolders.value(0) + "/" + language + ".lng";
+            QDir().mkpath(QFileInfo(path).absolutePath());
+        } else {
+            QString copy = path + "." + QDateTime::currentDateTime().toString("yyyyMMdd hhmmss") + ".save";
+            QFile::remove(copy);
+            QFile::copy(path, copy);
+        }
+        for (QWidget* w : windows) {
+            QString why;
+            if (!SaveLanguage(path, version, S(w->objectName()), S(language), CollectScreenTexts(w), true,
+                              false, true, *port_, &why)) {
+                port_->log('e', S(why));
+                port_->message(BoxKind::Error, S(why));
+                break;
+            }
+        }
+    }
+    ShowWait(WaitCommand::Free, 0, 0, 0);
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormMain::applyLanguageTo(QWidget* window, const LanguageTable& table) {
     // Back to the built-in English first, so no text of the previous language stays behind.
     RestoreBuiltInTexts(window);
-    ApplyScreenTexts(window, window->objectName().toStdString(), lines);
+    ApplyScreenTexts(window, ScreenTexts(table, S(window->objectName())));
 }
 
 void TFormMain::lvServColumnsAdjust() {
@@ -596,6 +614,7 @@ void TFormMain::FormShow() {
     ReadConfiguration(settings(), context_.secrets, config());
     options_ = config().fileSetOptions();
     options_.AppVersion = context_.appVersion;
+    if (context_.secrets.takeNotice()) port_->message(BoxKind::Warning, ztLngTrns(SecretStore::NoticeText()));
 
     bool quick = config().QuickFTPEnabled;
     for (QAction* a : {ui_->tbFFTPDown, ui_->tbFFTPUp}) {
@@ -615,10 +634,8 @@ void TFormMain::FormShow() {
 
     ui_->cbTVRadio->setCurrentIndex(std::clamp(config().TVRadioSelection, 0, ui_->cbTVRadio->count() - 1));
     cbProfileName_->clear();
-    for (const std::string& name : config().ProfileNames)
-        cbProfileName_->addItem(FromBytes(name));
-    cbProfileName_->setCurrentIndex(
-        cbProfileName_->findText(FromBytes(config().ProfilesName), Qt::MatchExactly));
+    cbProfileName_->addItems(StoredProfileNames(settings()));
+    cbProfileName_->setCurrentIndex(cbProfileName_->findText(config().ProfilesName, Qt::MatchExactly));
 
     resetServiceFilters();
     lvServColumnsAdjust();
@@ -628,7 +645,7 @@ void TFormMain::FormShow() {
     session_->set().BlackList = true;
     setStatusPanel(4, ztLngTrns("Parental control") + ": Blacklist");
 
-    if (config().Autoload && !config().Dir.empty()) session_->openFolder(config().Dir);
+    if (config().Autoload && !config().Dir.isEmpty()) session_->openFolder(S(config().Dir));
 
     StatusBarShowIPInfo();
     setPaneTitles();
@@ -636,42 +653,32 @@ void TFormMain::FormShow() {
 }
 
 void TFormMain::restoreLayout() {
-    SettingsStore& s = settings();
-    int servW = s.readInteger("ztPanelL.Width", kServicesPaneWidth, false);
-    int treeW = s.readInteger("ztPanelRRR.Width", kTreeColumnWidth, false);
-    int detW = s.readInteger("ztPanelRL.Width", kContentsPaneWidth, false);
-    altPaneHeight_ = s.readInteger("ztPanelRRU.Height", kAlternativesPaneHeight, false);
-    int top = s.readInteger("FormMain.Top", 200, false);
-    int left = s.readInteger("FormMain.Left", 300, false);
-    int height = s.readInteger("FormMain.Height", 567, false);
-    int width = s.readInteger("FormMain.Width", 907, false);
-    setGeometry(left, top, width, height);
-    if (s.readBool("WindowMaximized", false, false)) setWindowState(windowState() | Qt::WindowMaximized);
+    const Config& c = config();
+    altPaneHeight_ = c.ztPanelRRUHeight;
+    setGeometry(c.FormMainLeft, c.FormMainTop, c.FormMainWidth, c.FormMainHeight);
+    if (c.WindowMaximized) setWindowState(windowState() | Qt::WindowMaximized);
 
     // The services pane and the tree column keep their widths; the contents pane takes the rest.
-    ui_->spMain->setSizes({servW, detW + treeW + 2});
-    ui_->ztPanelR->setSizes({detW, treeW});
-    ui_->ztPanelRR->setSizes({height, altPaneHeight_});
-    paneWidths_ = {servW, treeW};
+    ui_->spMain->setSizes({c.ztPanelLWidth, c.ztPanelRLWidth + c.ztPanelRRRWidth + 2});
+    ui_->ztPanelR->setSizes({c.ztPanelRLWidth, c.ztPanelRRRWidth});
+    ui_->ztPanelRR->setSizes({c.FormMainHeight, altPaneHeight_});
+    paneWidths_ = {c.ztPanelLWidth, c.ztPanelRRRWidth};
 
     QHeaderView* serv = ui_->lvServ->horizontalHeader();
     for (int i = 0; i < servModel_->columnCount(); ++i) {
-        std::string name = "lvServ." + std::to_string(i) + ".Width";
-        int def = i == 0 ? 160 : i == 1 ? 110 : 60;
-        if (s.exists(name))
-            serv->resizeSection(i, s.readInteger(name, def, false));
-        else
-            serv->resizeSection(i, def);
+        auto stored = c.lvServWidths.find(i);
+        serv->resizeSection(i, stored != c.lvServWidths.end() ? stored->second
+                               : i == 0                       ? 160
+                               : i == 1                       ? 110
+                                                              : 60);
     }
     ui_->lvServ->setColumnHidden(servModel_->columnCount() - 1, true);  // the running number
     QHeaderView* det = ui_->lvDet->horizontalHeader();
     for (int i = 0; i < detModel_->columnCount(); ++i) {
-        if (i < 4) {
-            det->resizeSection(i, s.readInteger("lvDet." + std::to_string(i) + ".Width",
-                                                kContentsColumnWidths[static_cast<size_t>(i)], false));
-        } else {
+        if (i < 4)
+            det->resizeSection(i, c.lvDetWidths[static_cast<size_t>(i)]);
+        else
             ui_->lvDet->setColumnHidden(i, true);
-        }
     }
 }
 
@@ -694,31 +701,28 @@ void TFormMain::showEvent(QShowEvent* event) {
 }
 
 void TFormMain::saveLayout() {
-    SettingsStore& s = settings();
-    if (isMaximized()) {
-        s.writeBool("WindowMaximized", true);
-    } else {
-        s.writeBool("WindowMaximized", false);
+    Config& c = config();
+    c.WindowMaximized = isMaximized();
+    if (!c.WindowMaximized) {
         QRect g = geometry();
-        s.writeInteger("FormMain.Top", g.y());
-        s.writeInteger("FormMain.Left", g.x());
-        s.writeInteger("FormMain.Width", g.width());
-        s.writeInteger("FormMain.Height", g.height());
+        c.FormMainTop = g.y();
+        c.FormMainLeft = g.x();
+        c.FormMainWidth = g.width();
+        c.FormMainHeight = g.height();
     }
     if (ui_->ztPanelRRU->isVisible()) altPaneHeight_ = ui_->ztPanelRRU->height();
-    s.writeInteger("ztPanelRRR.Width", ui_->ztPanelRR->width());
-    s.writeInteger("ztPanelRRU.Height", altPaneHeight_);
-    s.writeInteger("ztPanelRL.Width", ui_->ztPanelRL->width());
-    s.writeInteger("ztPanelL.Width", ui_->ztPanelL->width());
+    c.ztPanelRRRWidth = ui_->ztPanelRR->width();
+    c.ztPanelRRUHeight = altPaneHeight_;
+    c.ztPanelRLWidth = ui_->ztPanelRL->width();
+    c.ztPanelLWidth = ui_->ztPanelL->width();
     QHeaderView* serv = ui_->lvServ->horizontalHeader();
     for (int i = 0; i < servModel_->columnCount(); ++i)
-        s.writeInteger("lvServ." + std::to_string(i) + ".Width", serv->sectionSize(i));
+        c.lvServWidths[i] = serv->sectionSize(i);
     QHeaderView* det = ui_->lvDet->horizontalHeader();
     for (int i = 0; i < 4; ++i)
-        s.writeInteger("lvDet." + std::to_string(i) + ".Width", det->sectionSize(i));
-    if (config().SaveTVRadio)
-        s.writeInteger("TV and Radio Services Selection", ui_->cbTVRadio->currentIndex());
-    s.sync();
+        c.lvDetWidths[static_cast<size_t>(i)] = det->sectionSize(i);
+    c.TVRadioSelection = ui_->cbTVRadio->currentIndex();
+    WriteLayout(settings(), c);
 }
 
 // --- commands ---------------------------------------------------------------------------------
@@ -751,6 +755,7 @@ void TFormMain::S1Click() {
     bool visible = ui_->ToolBar1->isHidden();
     ui_->ToolBar1->setVisible(visible);
     ui_->S1->setChecked(visible);
+    config().ToolbarEnabled = visible;
     settings().writeBool("Toolbar Enabled", visible);
 }
 
@@ -758,6 +763,7 @@ void TFormMain::S2Click() {
     bool visible = ui_->sb->isHidden();
     ui_->sb->setVisible(visible);
     ui_->S2->setChecked(visible);
+    config().StatusbarEnabled = visible;
     settings().writeBool("Statusbar Enabled", visible);
 }
 
@@ -791,11 +797,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 // --- session hooks ----------------------------------------------------------------------------
 
 std::string TFormMain::lastUsedDirectory() {
-    return settings().readString("LastUsedDirectory", "", false);
+    return S(settings().readString("LastUsedDirectory", QString(), false));
 }
 
 void TFormMain::setLastUsedDirectory(const std::string& dir) {
-    settings().writeString("LastUsedDirectory", dir);
+    settings().writeString("LastUsedDirectory", Q(dir));
     settings().sync();
 }
 
@@ -819,6 +825,15 @@ void TFormMain::afterSetLoaded() {
         ui_->tv->scrollTo(treeModel_->index(0, 0), QAbstractItemView::PositionAtTop);
     servModel_->setRowCountTo(static_cast<int>(session_->set().cdsSERV.size()));
     UpdateCounters();
+}
+
+void TFormMain::cbProfileNameSelect(int index) {
+    if (index < 0) return;
+    if (!ApplyProfile(settings(), context_.secrets, config(), cbProfileName_->itemText(index))) return;
+    StatusBarShowIPInfo();
+    // The open set stays as it is but now belongs to the profile's data folder; the caption says so.
+    session_->set().Dir = S(config().Dir);
+    if (session_->loaded()) setCaption("Kestrova - " + session_->set().Dir);
 }
 
 void TFormMain::resetServiceFilters() {

@@ -11,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "Config.h"
+#include "Language.h"
 #include "ProgressWindows.h"
 #include "RunLog.h"
+#include "Secrets.h"
 #include "SetSession.h"
-#include "ShellCoreStandIn.h"
+#include "SettingsStore.h"
 #include "Translate.h"
 
 class QComboBox;
@@ -38,8 +41,9 @@ struct ShellContext {
     SettingsStore& settings;
     SecretStore& secrets;
     Config& config;
-    // Where ".lng" files are looked for: the installed data folder, then the user's own.
-    std::vector<std::string> languageFolders;
+    // Where ".lng" files are looked for, the first folder holding a language's file winning:
+    // the user's own data folder, then the installed data.
+    QStringList languageFolders;
     std::string appVersion;
 };
 
@@ -79,6 +83,8 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     void S1Click();
     void S2Click();
     void fmLanguageClick(const std::string& language);
+    // Tools > "Update all language files" (a developer's command).
+    void _fmUpdateLanguageClick();
 
     // SessionHooks.
     std::string lastUsedDirectory() override;
@@ -137,13 +143,13 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     void buildStatusBar();
     void buildLanguageMenu();
     void loadStartLanguage();
-    void applyLanguageTo(QWidget* window, const std::vector<std::string>& lines);
+    void applyLanguageTo(QWidget* window, const LanguageTable& table);
     void lvServColumnsAdjust();
     void setPaneTitles();
     void restoreLayout();
     void saveLayout();
     void placeStatusPanels();
-    std::vector<std::string> languageFileLines(const std::string& language, bool& found) const;
+    void cbProfileNameSelect(int index);
 
     ShellContext& context_;
     std::unique_ptr<Ui::TFormMain> ui_;
@@ -170,7 +176,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     QPointer<TFormLoadPicon> formLoadPicon_;
 
     std::string language_ = "English";
-    std::vector<std::string> msgTable_;  // the lines of the current language file
+    LanguageTable msgTable_;  // the lines of the current language file
     bool originalEnglish_ = false;
     bool onStart_ = false;
     bool shown_ = false;
