@@ -9,12 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#include "UiThread.h"
 #include "WebCommands.h"
 
 namespace kestrova {
-
-// Runs a callable on the UI thread (a queued call in the shell; tests drain a queue).
-using PostToUi = std::function<void(std::function<void()>)>;
 
 class WebWorker {
   public:
