@@ -2,18 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
-
 #include "TextUtil.h"
 
 namespace kestrova {
 
 namespace {
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
     std::string body;
@@ -52,7 +45,7 @@ void SetCommonOptions(CURL* c, const WebSettings& s) {
 
 WebClient::WebClient(WebSettings settings, WebTimeouts timeouts)
     : settings_(std::move(settings)), timeouts_(timeouts) {
-    GlobalInit();
+    CurlGlobalInit();
     curl_ = curl_easy_init();
 }
 
@@ -84,6 +77,8 @@ HttpResult WebClient::send(const RequestSpec& request, std::string_view sessionI
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    // A pin that is no fingerprint leaves the handle refusing every certificate.
+    if (settings_.ssl) ApplyTls(c, settings_.trust);
     if (request.post) {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, "");
@@ -94,6 +89,7 @@ HttpResult WebClient::send(const RequestSpec& request, std::string_view sessionI
 
     CURLcode rc = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    result.code = rc;
     if (rc != CURLE_OK) {
         if (t.tooLarge) {
             result.error = "The reply is too large";
@@ -114,7 +110,7 @@ HttpResult WebClient::send(const RequestSpec& request, std::string_view sessionI
 
 bool ProbeReachable(const WebSettings& s, long connectTimeoutMs) {
     if (!HttpPortNumber(s) || s.host.empty()) return false;
-    GlobalInit();
+    CurlGlobalInit();
     CURL* c = curl_easy_init();
     if (!c) return false;
     // Plain TCP: only whether the port accepts a connection.

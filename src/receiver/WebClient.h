@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "TlsTrust.h"
 #include "WebRequests.h"
 #include "WebSettings.h"
-
-typedef void CURL;
 
 namespace kestrova {
 
@@ -17,13 +16,14 @@ struct WebTimeouts {
     long readMs;  // waiting for the reply once connected
 };
 // Requests that set no time-outs of their own.
-inline constexpr WebTimeouts kDefaultWebTimeouts{5000, 30000};
+inline constexpr WebTimeouts kDefaultWebTimeouts{kConnectTimeoutMs, kTransferTimeoutMs};
 
 struct HttpResult {
     bool ok = false;  // a reply with a 2xx status arrived
     long status = 0;
     std::string body;
-    std::string error;  // transport error or status line; never credentials
+    std::string error;         // transport error or status line; never credentials
+    CURLcode code = CURLE_OK;  // IsCertificateFailure(code): the receiver's certificate is not trusted
 
     // The reply, or in its place the failure's message text (the zap and the reload log and test it).
     const std::string& replyOrError() const { return ok ? body : error; }

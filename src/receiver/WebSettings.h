@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "TlsTrust.h"
+
 namespace kestrova {
 
 struct WebSettings {
@@ -13,6 +15,7 @@ struct WebSettings {
     std::string password;         // DBPassword, never logged or shown
     bool ssl = false;             // SSL
     bool ipv6 = false;            // IPV6
+    TlsTrust trust;               // the profile's pinned certificate, if any
     int telnetPort = 23;
 };
 
