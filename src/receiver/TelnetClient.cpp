@@ -128,6 +128,7 @@ TelnetOutcome RunTelnet(const TelnetEndpoint& endpoint, TelnetCommand command, c
 
     std::unique_ptr<telnet_t, decltype(&telnet_free)> telnet(telnet_init(kTelopts, OnTelnetEvent, 0, &conn),
                                                              &telnet_free);
+    const auto endOfDialogue = Clock::now() + std::chrono::milliseconds(limits.totalMs);
     auto readDeadline = Clock::now() + std::chrono::milliseconds(limits.readMs);
     std::optional<Clock::time_point> endAt;
     bool closedByUs = false;
@@ -136,8 +137,9 @@ TelnetOutcome RunTelnet(const TelnetEndpoint& endpoint, TelnetCommand command, c
         if (cancel && cancel->load()) break;
         const auto now = Clock::now();
         if (endAt && now >= *endAt) break;
-        if (now >= readDeadline) break;
-        auto until = endAt ? std::min(*endAt, readDeadline) : readDeadline;
+        if (now >= readDeadline || now >= endOfDialogue) break;
+        auto until = std::min(readDeadline, endOfDialogue);
+        if (endAt) until = std::min(until, *endAt);
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
         pollfd p{conn.fd, POLLIN, 0};
         int ready = poll(&p, 1, static_cast<int>(std::clamp<long long>(wait, 1, 100)));

@@ -23,6 +23,7 @@ struct TelnetLimits {
     int connectMs = 5000;
     int readMs = 10000;           // the longest wait for the receiver's next text
     int userCommandEndMs = 5000;  // from the prompt after the user command to its end
+    int totalMs = 60000;          // the whole dialogue, however chatty the receiver is
 };
 
 struct TelnetOutcome {

@@ -110,6 +110,10 @@ def shell(cfg):
             out("\npasswd: password for root is unchanged\n")
         elif line == "hang":
             time.sleep(60)
+        elif line == "chatter":
+            for _ in range(300):
+                out("tick\n")
+                time.sleep(0.1)
         elif line in ("rm /tmp/picon.zip", "killall -9 enigma2", ""):
             pass
         else:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "SendFollowUp.h"
 #include "TelnetClient.h"
 #include "WebTelnetPeers.h"
 
@@ -148,6 +149,17 @@ TEST(TelnetBusybox, UserCommandWithoutPromptEndsInError) {
     EXPECT_EQ(r.outcome.errorBox, "Error sending user command.");
 }
 
+TEST(TelnetBusybox, ChattyReceiverStillEnds) {
+    START_PEER(peer, "{}");
+    TelnetLimits l = Fast();
+    l.totalMs = 1000;
+    auto start = std::chrono::steady_clock::now();
+    Session r = RunAgainst(peer, TelnetCommand::UserCommand, Params("chatter"), l);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_FALSE(r.outcome.completed);
+    EXPECT_EQ(r.lines.back(), "e Error sending user command.");
+}
+
 TEST(TelnetBusybox, RefusedLoginEnds) {
     START_PEER(peer, R"({"password": "other"})");
     Session r = RunAgainst(peer, TelnetCommand::Enigma2Restart, Params());
@@ -200,6 +212,33 @@ TEST(TelnetBusybox, RunnerPostsLinesAndRefusesASecondCommand) {
     ASSERT_TRUE(queue.runUntil([&] { return third.has_value(); }));
     EXPECT_TRUE(third->completed);
     EXPECT_EQ(peer.commands(), (std::vector<std::string>{"hang", "reboot"}));
+}
+
+TEST(TelnetBusybox, QuickActionsOfTheFastUpload) {
+    START_PEER(peer, "{}");
+    test::WebPeer web;
+    test::UiQueue queue;
+    test::ScriptedUi ui;
+    test::RecordingFtpLog ftp;
+    WebWorker worker(queue.poster());
+    TelnetRunner telnet(queue.poster());
+    FollowUpContext ctx;
+    ctx.settings = web.settings();
+    ctx.settings.telnetPort = peer.port();
+    ctx.telnet = TelnetParamsFor(ctx.settings, "echo sent", "~ >", "/usr/share/picon");
+    ctx.limits = Fast();
+
+    for (QuickAction a :
+         {QuickAction::Reload, QuickAction::Reboot, QuickAction::CustomCommand, QuickAction::Nothing}) {
+        bool done = false;
+        StartQuickAction(a, {worker, telnet}, ui, &ftp, ctx, [&] { done = true; });
+        ASSERT_TRUE(queue.runUntil([&] { return done; }));
+    }
+    EXPECT_EQ(web.targets().size(), 4u);  // session and the three reloads
+    EXPECT_EQ(peer.commands(), (std::vector<std::string>{"reboot", "echo sent"}));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_TRUE(ui.logged("Reload of lamedb and userbouquets succeded."));
+    EXPECT_TRUE(ui.logged("User command sent."));
 }
 
 }  // namespace

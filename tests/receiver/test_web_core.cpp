@@ -4,6 +4,7 @@
 
 #include "ActiveServiceSchedule.h"
 #include "ListReload.h"
+#include "SendFollowUp.h"
 #include "TestSupport.h"
 #include "WebCommands.h"
 #include "WebReply.h"
@@ -272,6 +273,37 @@ TEST(ReceiverLines, BothLogsWithColourAndArguments) {
     EXPECT_EQ(ftp.rows[2].colour, LineColour::Red);
     EXPECT_EQ(ui.runLog.rows()[2].Severity, "Warning");
     EXPECT_EQ(ReloadIntroLines(3).size(), 1u);
+}
+
+TEST(SendFollowUp, AutoReloadAndQuickActions) {
+    EXPECT_FALSE(AutoReloadAfterSend(2, true));
+    EXPECT_TRUE(AutoReloadAfterSend(3, true));
+    EXPECT_TRUE(AutoReloadAfterSend(4, true));
+    EXPECT_FALSE(AutoReloadAfterSend(4, false));
+
+    struct Case {
+        QuickActionOptions o;
+        QuickAction a;
+        std::string closing;
+    };
+    const Case cases[] = {
+        {{true, true, true, false}, QuickAction::Reload, "and a reload command is issued."},
+        {{false, true, true, false}, QuickAction::Reboot, "and a reboot command is issued."},
+        {{false, false, true, true}, QuickAction::CustomCommand, "and custom command \"init 4\" is issued"},
+        {{false, false, false, true},
+         QuickAction::Nothing,
+         "but NO further reload or reboot command was issued (as is configured on the options panel)."},
+        {{false, false, false, false},
+         QuickAction::Nothing,
+         "but NO further reload or reboot command was issued (as is configured on the options panel)."},
+    };
+    test::ScriptedUi ui;
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseQuickAction(c.o), c.a);
+        EXPECT_EQ(QuickActionClosingText(ui, c.a, "init 4"), c.closing);
+    }
+    EXPECT_EQ(QuickUploadClosingMessage("Files sent.", "and a reboot command is issued."),
+              "Files sent and a reboot command is issued.");
 }
 
 }  // namespace
