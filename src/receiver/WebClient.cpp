@@ -53,7 +53,7 @@ WebClient::~WebClient() {
     if (curl_) curl_easy_cleanup(curl_);
 }
 
-HttpResult WebClient::send(const RequestSpec& request, std::string_view sessionId) {
+HttpResult WebClient::send(const WebCall& request, std::string_view sessionId) {
     HttpResult result;
     if (!curl_) {
         result.error = "Could not set up the HTTP client";

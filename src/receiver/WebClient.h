@@ -36,7 +36,7 @@ class WebClient {
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
-    HttpResult send(const RequestSpec& request, std::string_view sessionId);
+    HttpResult send(const WebCall& request, std::string_view sessionId);
     const WebSettings& settings() const { return settings_; }
 
     // Replies larger than this are refused (the receiver's replies are a few kilobytes).

@@ -4,9 +4,9 @@
 
 namespace kestrova {
 
-RequestSpec MakeRequest(WebRequest kind, std::string_view arg) {
-    auto web = [kind](std::string path, bool key) { return RequestSpec{kind, true, std::move(path), key}; };
-    auto cgi = [kind](std::string path) { return RequestSpec{kind, false, std::move(path), false}; };
+WebCall MakeRequest(WebRequest kind, std::string_view arg) {
+    auto web = [kind](std::string path, bool key) { return WebCall{kind, true, std::move(path), key}; };
+    auto cgi = [kind](std::string path) { return WebCall{kind, false, std::move(path), false}; };
     switch (kind) {
         case WebRequest::Session:
             return web("/web/session", false);
@@ -59,7 +59,7 @@ void AppendPercentEncoded(std::string& out, std::string_view s) {
 
 }  // namespace
 
-std::string RequestUrl(const WebSettings& s, const RequestSpec& r, std::string_view sessionId) {
+std::string RequestUrl(const WebSettings& s, const WebCall& r, std::string_view sessionId) {
     std::string url = BaseAddress(s) + r.path;
     if (r.sessionKey && !sessionId.empty()) {
         url += r.path.find('?') == std::string::npos ? "?sessionid=" : "&sessionid=";

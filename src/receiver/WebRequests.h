@@ -27,7 +27,7 @@ enum class WebRequest {
     ReloadBouquetsV2,  // GET /cgi-bin/reloadUserBouquets
 };
 
-struct RequestSpec {
+struct WebCall {
     WebRequest kind;
     bool post = true;         // "/web/" paths are POST with an empty body, "/cgi-bin/" paths GET
     std::string path;         // path and query, without the session key
@@ -35,11 +35,11 @@ struct RequestSpec {
 };
 
 // The request of the table; arg is the new volume, the service reference or the old reference.
-RequestSpec MakeRequest(WebRequest kind, std::string_view arg = {});
+WebCall MakeRequest(WebRequest kind, std::string_view arg = {});
 
 // Base address + path + the session key ("&sessionid=" after a query, "?sessionid=" without one;
 // nothing for an empty id). The id is percent-encoded so that it can only ever be one value.
-std::string RequestUrl(const WebSettings& s, const RequestSpec& r, std::string_view sessionId);
+std::string RequestUrl(const WebSettings& s, const WebCall& r, std::string_view sessionId);
 
 // Success of the requests that test their whole reply (zap and reload); the others succeed when a
 // reply was received.

@@ -60,7 +60,7 @@ TEST(WebRequestTable, PathsMethodsAndSessionKey) {
         {WebRequest::ReloadBouquetsV2, "", false, b + "/cgi-bin/reloadUserBouquets"},
     };
     for (const Case& c : cases) {
-        RequestSpec r = MakeRequest(c.kind, c.arg);
+        WebCall r = MakeRequest(c.kind, c.arg);
         SCOPED_TRACE(r.path);
         EXPECT_EQ(r.post, c.post);
         EXPECT_EQ(RequestUrl(s, r, "abc"), c.withId);
