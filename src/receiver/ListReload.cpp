@@ -1,0 +1,93 @@
+#include "ListReload.h"
+
+namespace kestrova {
+
+std::vector<ReceiverLine> ReloadIntroLines(int settingsVersion) {
+    std::vector<ReceiverLine> lines{Line('i', "Sending Reload commands.")};
+    if (settingsVersion < 3) {
+        lines.push_back(
+            Line('i', "This might take up to a few minutes to let the Dreambox complete the reloading."));
+    }
+    return lines;
+}
+
+WebTimeouts ReloadTimeouts(int settingsVersion) {
+    if (settingsVersion >= 3) return {2500, 4000};
+    return {kDefaultWebTimeouts.connectMs, 180000};
+}
+
+namespace {
+
+ReceiverLine Soft(std::string english, std::vector<std::string> args = {}) {
+    ReceiverLine l = Line('w', std::move(english), std::move(args));
+    l.colour = LineColour::Red;
+    return l;
+}
+
+void ReloadWeb(const WebSettings& s, bool blackList, WebSession& session, ReloadOutcome& out) {
+    WebClient client(s, ReloadTimeouts(4));
+    FetchSessionId(client, session);
+    auto reply = [&](WebRequest kind) {
+        return ReplySucceeds(kind, client.send(MakeRequest(kind), session.id).replyOrError());
+    };
+    const bool services = reply(WebRequest::ReloadServices);
+    if (services) out.lines.push_back(Line('i', "Reload of lamedb and userbouquets succeded."));
+
+    if (reply(WebRequest::ReloadSatellites)) {
+        out.lines.push_back(Line('i', "Reload of satellites.xml succeded."));
+    } else {
+        out.lines.push_back(Soft("Reload of satellites.xml failed, mode 3 not supported by your box."));
+    }
+
+    const std::string lockName = blackList ? "blacklist" : "whitelist";
+    if (reply(WebRequest::ReloadLock)) {
+        out.lines.push_back(Line('i', "Reload of % succeded.", {lockName}));
+    } else {
+        out.lines.push_back(Soft("Reload of % failed, mode 4 not supported by your box.", {lockName}));
+    }
+    out.failed = !services;
+}
+
+bool ReloadOld(const WebSettings& s, WebRequest kind, ReloadOutcome& out) {
+    WebClient client(s, ReloadTimeouts(2));
+    const std::string reply = client.send(MakeRequest(kind), {}).replyOrError();
+    out.lines.push_back(Line('i', "Network response: %", {reply}));
+    return ReplySucceeds(kind, reply);
+}
+
+}  // namespace
+
+ReloadOutcome ReloadLists(const WebSettings& s, int settingsVersion, bool blackList, WebSession& session) {
+    ReloadOutcome out;
+    if (settingsVersion >= 3) {
+        ReloadWeb(s, blackList, session, out);
+    } else {
+        bool ok = ReloadOld(s, WebRequest::ReloadSettingsV2, out);
+        if (ok) {
+            out.lines.push_back(Line('i', "First of two steps completed."));
+            ok = ReloadOld(s, WebRequest::ReloadBouquetsV2, out);
+            if (ok) {
+                out.lines.push_back(Line('i', "Second of two steps completed."));
+                out.lines.push_back(Line('i', "Reload command ready."));
+            }
+        }
+        out.failed = !ok;
+    }
+    if (out.failed) {
+        out.lines.push_back(Line(
+            'e', "Could not connect to Dreambox on IP adress %, check the IP address and/or your network.",
+            {s.host}));
+    }
+    return out;
+}
+
+void ReportReload(UiPort& ui, FtpLogSink* ftpLog, const ReloadOutcome& outcome) {
+    WriteLines(ui, ftpLog, outcome.lines);
+    if (outcome.failed) {
+        ui.message(BoxKind::Error,
+                   ui.tr("Sending reload command failed. See the log for more information.~~Reboot "
+                         "the Dreambox by hand to activate the new settings."));
+    }
+}
+
+}  // namespace kestrova

@@ -1,0 +1,55 @@
+#pragma once
+// The HTTP(S) client of the receiver's web interface. One client serves one request or command and is
+// freed afterwards; basic authentication goes with the first request, without waiting for a challenge.
+// Blocking: run it off the UI thread (WebWorker).
+#include <string>
+#include <string_view>
+
+#include "TlsTrust.h"
+#include "WebRequests.h"
+#include "WebSettings.h"
+
+namespace kestrova {
+
+struct WebTimeouts {
+    long connectMs;
+    long readMs;  // waiting for the reply once connected
+};
+// Requests that set no time-outs of their own.
+inline constexpr WebTimeouts kDefaultWebTimeouts{kConnectTimeoutMs, kTransferTimeoutMs};
+
+struct HttpResult {
+    bool ok = false;  // a reply with a 2xx status arrived
+    long status = 0;
+    std::string body;
+    std::string error;         // transport error or status line; never credentials
+    CURLcode code = CURLE_OK;  // IsCertificateFailure(code): the receiver's certificate is not trusted
+
+    // The reply, or in its place the failure's message text (the zap and the reload log and test it).
+    const std::string& replyOrError() const { return ok ? body : error; }
+};
+
+class WebClient {
+  public:
+    WebClient(WebSettings settings, WebTimeouts timeouts);
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    HttpResult send(const WebCall& request, std::string_view sessionId);
+    const WebSettings& settings() const { return settings_; }
+
+    // Replies larger than this are refused (the receiver's replies are a few kilobytes).
+    static constexpr size_t kMaxReplyBytes = 8u << 20;
+
+  private:
+    WebSettings settings_;
+    WebTimeouts timeouts_;
+    CURL* curl_ = nullptr;
+};
+
+// The reachability probe: a TCP connection to the host's HTTP port (IPv4 or IPv6 as set), closed again.
+inline constexpr long kProbeConnectMs = 1000;
+bool ProbeReachable(const WebSettings& s, long connectTimeoutMs = kProbeConnectMs);
+
+}  // namespace kestrova

@@ -1,0 +1,33 @@
+# The receiver's web interface client, the list reload and the telnet commands, against the web
+# interface stand-in and busybox telnetd of tests/peers.
+if(KESTROVA_PEER_PYTHON)
+  set(KESTROVA_WEB_PEER_PYTHON ${KESTROVA_PEER_PYTHON})
+else()
+  find_program(KESTROVA_WEB_PEER_PYTHON python3 REQUIRED)
+endif()
+find_program(KESTROVA_BUSYBOX busybox PATHS /bin /usr/bin)
+if(NOT KESTROVA_BUSYBOX)
+  set(KESTROVA_BUSYBOX /bin/busybox)
+endif()
+
+add_library(kestrova_webpeers STATIC ${CMAKE_CURRENT_LIST_DIR}/WebTelnetPeers.cpp)
+target_include_directories(kestrova_webpeers PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kestrova_webpeers PUBLIC kestrova_testsupport kestrova_receiver)
+target_compile_definitions(kestrova_webpeers PUBLIC
+  KESTROVA_WEB_PEER_PYTHON="${KESTROVA_WEB_PEER_PYTHON}"
+  KESTROVA_WEB_PEERS_DIR="${CMAKE_CURRENT_LIST_DIR}/../peers"
+  KESTROVA_BUSYBOX="${KESTROVA_BUSYBOX}")
+
+kestrova_add_gtest(test_web
+  LABELS web
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/test_web_core.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_web_peer.cpp
+  LIBS kestrova_receiver kestrova_webpeers kestrova_ftppeer)
+
+kestrova_add_gtest(test_telnet
+  LABELS telnet
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/test_telnet_dialogue.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_telnet_busybox.cpp
+  LIBS kestrova_receiver kestrova_webpeers)
