@@ -20,34 +20,30 @@ std::string TagValue(std::string_view body, std::string_view tag) {
     return std::string(body.substr(a, b - a));
 }
 
-namespace {
-
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-    std::string out;
-    size_t pos = 0;
-    bool changed = false;
-    for (size_t hit; (hit = s.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
-        out.append(s, pos, hit - pos);
-        out += to;
-        changed = true;
-    }
-    if (!changed) return;
-    out.append(s, pos, std::string::npos);
-    s.swap(out);
-}
-
-}  // namespace
-
+// One pass, so a decoded "&" never starts another entity. "&amp;" gives one "&": names are shown as
+// plain text, where "&" needs no escaping.
 std::string DecodeNameEntities(std::string_view value) {
-    std::string s(value);
-    if (s.empty()) return s;
     static constexpr std::string_view kPairs[][2] = {
-        {"&amp;", "&&"},        {"&auml;", "\xC3\xA4"}, {"&Auml;", "\xC3\x84"}, {"&ouml;", "\xC3\xB6"},
+        {"&amp;", "&"},         {"&auml;", "\xC3\xA4"}, {"&Auml;", "\xC3\x84"}, {"&ouml;", "\xC3\xB6"},
         {"&Ouml;", "\xC3\x96"}, {"&uuml;", "\xC3\xBC"}, {"&Uuml;", "\xC3\x9C"}, {"&szlig;", "\xC3\x9F"},
     };
-    for (const auto& p : kPairs)
-        ReplaceAll(s, p[0], p[1]);
-    return s;
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size();) {
+        bool replaced = false;
+        if (value[i] == '&') {
+            for (const auto& p : kPairs) {
+                if (value.substr(i, p[0].size()) == p[0]) {
+                    out += p[1];
+                    i += p[0].size();
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out.push_back(value[i++]);
+    }
+    return out;
 }
 
 std::string ProgrammeValue(std::string_view value) {

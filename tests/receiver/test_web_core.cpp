@@ -112,13 +112,13 @@ TEST(WebReply, NameDecodingAndValues) {
         std::string in, out;
     };
     const Case cases[] = {
-        {"Sport &amp; More", "Sport && More"},
+        {"Sport &amp; More", "Sport & More"},
         {"M&uuml;nchen &Ouml;sterreich Stra&szlig;e",
          "M\xC3\xBCnchen \xC3\x96sterreich Stra\xC3\x9F"
          "e"},
         {"&auml;&Auml;&ouml;&Uuml;", "\xC3\xA4\xC3\x84\xC3\xB6\xC3\x9C"},
-        // "&amp;" goes first, so an escaped entity turns into "&" and its letter.
-        {"&amp;auml;", "&\xC3\xA4"},
+        // One pass: an escaped entity stays as its text.
+        {"&amp;auml;", "&auml;"},
         {"&lt;raw&gt;", "&lt;raw&gt;"},
         {"", ""},
     };

@@ -103,7 +103,7 @@ TEST_F(WebPeerTest, RefreshReadsServiceVolumeMuteAndSignal) {
     ActiveServiceView v = RefreshActiveService(peer.settings(), Refresh(), session);
     EXPECT_FALSE(v.hideAll);
     EXPECT_TRUE(v.showMain);
-    EXPECT_EQ(v.zapInfo, " Living room: Sport && More");
+    EXPECT_EQ(v.zapInfo, " Living room: Sport & More");
     EXPECT_EQ(v.muted, true);
     EXPECT_EQ(v.volume, 35);
     EXPECT_EQ(v.signalVisible, true);
@@ -132,7 +132,7 @@ TEST_F(WebPeerTest, RefreshFetchesAFreshSessionWhenItsFirstRequestFails) {
     EXPECT_EQ(peer.targets(), (std::vector<std::string>{"/web/subservices?sessionid=stale", "/web/session"}));
     // The next refresh works with the new id.
     v = RefreshActiveService(peer.settings(), Refresh(), session);
-    EXPECT_EQ(v.zapInfo, " Living room: Sport && More");
+    EXPECT_EQ(v.zapInfo, " Living room: Sport & More");
     EXPECT_EQ(v.signalText, " (12.50 dB)");
 }
 
@@ -180,7 +180,7 @@ TEST_F(WebPeerTest, ZapVersion4) {
     ZapOutcome z = Zap(peer.settings(), 4, Target(), Refresh(), session);
     EXPECT_TRUE(z.success);
     EXPECT_NE(z.reply.find("<e2state>True</e2state>"), std::string::npos);
-    EXPECT_EQ(z.view.zapInfo, " Living room: Sport && More");
+    EXPECT_EQ(z.view.zapInfo, " Living room: Sport & More");
     auto t = peer.targets();
     ASSERT_GE(t.size(), 2u);
     EXPECT_EQ(t[0], "/web/session");
@@ -280,7 +280,7 @@ TEST_F(WebPeerTest, ProgrammeNow) {
     const std::string ref = ServiceReference(Target());
     auto p = ProgrammeNow(peer.settings(), ref, session);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->title, "News && Weather");
+    EXPECT_EQ(p->title, "News & Weather");
     EXPECT_EQ(p->description, "Headlines");
     EXPECT_EQ(p->extendedDescription, "");  // "None"
     EXPECT_EQ(peer.targets().back(), "/web/epgservicenow?sRef=" + ref + "&sessionid=sid1");
@@ -415,7 +415,7 @@ TEST_F(WebPeerTest, ZapRunsOffTheUiThreadAndRestoresTheToolbar) {
     EXPECT_TRUE(success);
     EXPECT_EQ(ui.toolbar, (std::vector<bool>{false, true}));
     ASSERT_TRUE(applied);
-    EXPECT_EQ(applied->zapInfo, " Living room: Sport && More");
+    EXPECT_EQ(applied->zapInfo, " Living room: Sport & More");
     EXPECT_TRUE(ui.logged("Network response: <?xml"));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_FALSE(worker.busy());
