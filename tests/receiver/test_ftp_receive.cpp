@@ -94,6 +94,17 @@ TEST_F(FtpReceiveTest, Version2SetWithSatellitesFromShareIsReceivedAndOpened) {
     EXPECT_EQ(session.set().ServFilename, "services");
 }
 
+TEST_F(FtpReceiveTest, Version3SetIsReceivedAndOpenedAsVersion3) {
+    peer = std::make_unique<FtpPeer>();
+    PutTree(*peer, FixturePath("v3"), "/etc/enigma2/");
+    fs::rename(peer->local("/etc/enigma2/satellites.xml"), peer->local("/etc/tuxbox/satellites.xml"));
+    FtpContext ctx = context();
+    ASSERT_TRUE(ReceiveButton(ctx, data.str())) << ui.logText();
+    EXPECT_EQ(Snapshot(data.path()), Snapshot(FixturePath("v3")));
+    EXPECT_EQ(session.set().SettingsVersion, 3);
+    EXPECT_EQ(session.lastOpenErrors().total(), 0);
+}
+
 TEST_F(FtpReceiveTest, ReplacedFilesGetTheBackupRuleAfterTheOverwriteQuestion) {
     peer = std::make_unique<FtpPeer>();
     PutTree(*peer, FixturePath("v4"), "/etc/enigma2/");

@@ -3,8 +3,10 @@
 // upload's closing and the picon upload.
 #include <gtest/gtest.h>
 
+#include "FtpReceive.h"
 #include "FtpSend.h"
 #include "FtpTestSupport.h"
+#include "SafeWrite.h"
 
 namespace kestrova {
 namespace {
@@ -78,6 +80,44 @@ TEST_F(FtpSendTest, Version4SetIsSentInItsFixedOrderAndTheCleanUpSparesWhatTheIn
     EXPECT_TRUE(
         boxShown("To activate the changes you must select \"Reload\" or \"Reboot settings in Dreambox\"!"));
     EXPECT_TRUE(actions.calls.empty());
+}
+
+TEST_F(FtpSendTest, RealSetReceivedFromOneReceiverIsSentWholeToAnother) {
+    FtpPeer source;
+    PutTree(source, RealSetPath(), "/etc/enigma2/");
+    fs::rename(source.local("/etc/enigma2/satellites.xml"), source.local("/etc/tuxbox/satellites.xml"));
+    FtpContext from = context(SettingsFor(source));
+    ASSERT_TRUE(ReceiveButton(from, data.str())) << ui.logText();
+
+    peer = std::make_unique<FtpPeer>();
+    for (const char* old : {"userbouquet.gone.tv", "userbouquet.gone.radio", "alternatives.gone.radio"})
+        WriteFile(peer->local(std::string("/etc/enigma2/") + old), "old\n");
+    FtpContext to = context();
+    SendOptions o;
+    o.cleanUp = true;
+    ASSERT_TRUE(SendButton(to, data.str(), o, actions)) << ui.logText();
+
+    // The receiver now holds exactly the set: every file sent whole, the unnamed ones removed.
+    auto sent = Snapshot(data.path());
+    sent.erase("satellites.xml");
+    // One lock file goes: the one of the set's lock mode.
+    ASSERT_EQ(session.set().lockFilename(), "blacklist");
+    sent.erase("whitelist");
+    auto held = Snapshot(peer->local("/etc/enigma2/"));
+    std::vector<std::string> heldNames, sentNames;
+    for (auto& [name, content] : held)
+        heldNames.push_back(name);
+    for (auto& [name, content] : sent)
+        sentNames.push_back(name);
+    EXPECT_EQ(heldNames, sentNames);
+    EXPECT_TRUE(held == sent);
+    expectSent("/etc/tuxbox/satellites.xml", "satellites.xml");
+    EXPECT_EQ(peer->argsOf("DELE").size(), 3u);
+    auto stor = peer->argsOf("STOR");
+    ASSERT_GE(stor.size(), 4u);
+    EXPECT_EQ(stor[0], "/etc/enigma2/lamedb");
+    EXPECT_EQ(stor[2], "/etc/enigma2/bouquets.tv");
+    EXPECT_EQ(stor.back(), "/etc/tuxbox/satellites.xml");
 }
 
 TEST_F(FtpSendTest, Version2SendRemovesALamedbLeftOnTheReceiverWithoutTheCleanUp) {
