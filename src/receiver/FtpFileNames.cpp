@@ -27,9 +27,15 @@ void Take(std::vector<std::string>& names, std::string_view name, std::string_vi
     names.emplace_back(name);
 }
 
-template <class NameOf>
-std::vector<std::string> IndexNames(std::string_view content, int version, std::string_view suffix,
-                                    std::string_view indexName, FtpReport& report, NameOf nameOf) {
+}  // namespace
+
+void ReportUnsafeName(FtpReport& report, std::string_view source, std::string_view line) {
+    report.step('e', "Invalid file name in % skipped:", {source});
+    report.verbatim(FtpTarget::Both, 'e', "--data: " + std::string(line));
+}
+
+std::vector<std::string> IndexBouquetNames(std::string_view content, int version, std::string_view suffix,
+                                           std::string_view indexName, FtpReport& report) {
     std::vector<std::string> names;
     LineReader lines(content);
     std::string_view raw;
@@ -40,36 +46,14 @@ std::vector<std::string> IndexNames(std::string_view content, int version, std::
         if (version == 2) {
             if (!EndsWithNoCase(line, suffix)) continue;
             name = AfterLast(line, '/');
+        } else if (auto quoted = QuotedName(line)) {
+            name = *quoted;
         } else {
-            name = nameOf(line);
+            name = AfterLast(line, ':');
         }
         Take(names, Trim(name), indexName, line, report);
     }
     return names;
-}
-
-}  // namespace
-
-void ReportUnsafeName(FtpReport& report, std::string_view source, std::string_view line) {
-    report.step('e', "Invalid file name in % skipped:", {source});
-    report.verbatim(FtpTarget::Both, 'e', "--data: " + std::string(line));
-}
-
-std::vector<std::string> IndexNamesToFetch(std::string_view content, int version, std::string_view suffix,
-                                           std::string_view indexName, FtpReport& report) {
-    return IndexNames(content, version, suffix, indexName, report, [](std::string_view line) {
-        if (auto quoted = QuotedName(line)) return *quoted;
-        return AfterLast(line, ':');
-    });
-}
-
-std::vector<std::string> IndexNamesToSend(std::string_view content, int version, std::string_view suffix,
-                                          std::string_view indexName, FtpReport& report) {
-    return IndexNames(content, version, suffix, indexName, report, [](std::string_view line) {
-        std::string_view tail = AfterLast(line, ':');
-        if (auto quoted = QuotedName(tail)) return *quoted;
-        return tail;
-    });
 }
 
 std::vector<std::string> AlternativesNamedIn(std::string_view content, std::string_view suffix,

@@ -15,17 +15,12 @@ class FtpReport;
 // the line, as the readers report it.
 void ReportUnsafeName(FtpReport& report, std::string_view source, std::string_view line);
 
-// The user bouquets an index names, for a receive: lines beginning "#SERVICE" (any case); version 2
-// only those ending in the kind's suffix (".tv", ".radio"), the name after the last "/"; versions
-// 3 and up the name between the line's first two quotes, else after its last ":". File order,
-// repeats kept.
-std::vector<std::string> IndexNamesToFetch(std::string_view content, int version, std::string_view suffix,
+// The user bouquets an index names, for a receive and for a send: lines beginning "#SERVICE" (any
+// case); version 2 only those ending in the kind's suffix (".tv", ".radio"), the name after the
+// last "/"; versions 3 and up the name between the line's first two quotes, else after its last
+// ":" (the names the open reads, also where a name holds a ":"). File order, repeats kept.
+std::vector<std::string> IndexBouquetNames(std::string_view content, int version, std::string_view suffix,
                                            std::string_view indexName, FtpReport& report);
-
-// The same for a send: versions 3 and up take the text after the last ":", and, when that holds a
-// quote, what stands between its first two quotes.
-std::vector<std::string> IndexNamesToSend(std::string_view content, int version, std::string_view suffix,
-                                          std::string_view indexName, FtpReport& report);
 
 // The alternatives files a bouquet file names: from a quote directly followed by "alternatives"
 // up to and including the next suffix directly followed by a quote (searched from the twelfth

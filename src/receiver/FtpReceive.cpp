@@ -178,7 +178,7 @@ bool Receive::userBouquets(const RemoteListing& ubList, const std::string& index
         SetFolder local(folder.string());
         if (!local.exists(index)) continue;
         try {
-            names = IndexNamesToFetch(local.read(index), result_.version, suffix, index, report_);
+            names = IndexBouquetNames(local.read(index), result_.version, suffix, index, report_);
         } catch (const IoError& e) {
             report_.verbatim(FtpTarget::Both, 'e', e.what());
             return false;

@@ -123,7 +123,7 @@ bool Send::userBouquets(const std::string& index, std::string_view suffix, bool&
     if (!put(index, pub)) return false;
 
     std::vector<std::string> bouquets =
-        IndexNamesToSend(readLocal(index), q_.version, suffix, index, report_);
+        IndexBouquetNames(readLocal(index), q_.version, suffix, index, report_);
     std::vector<std::string> alternatives;
     for (const std::string& b : bouquets) {
         if (!local_.exists(b)) continue;
