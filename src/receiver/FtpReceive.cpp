@@ -273,25 +273,25 @@ bool CommitReceive(ReceiveResult& result, const std::string& dir, const FileSetO
     SetFolder folder(dir);
     BackupSession backups;
     std::string error;
-    auto fail = [&] {
+    auto fail = [&](bool logged) {
         sink.ftpLog.append(error, FtpLog::Kind::Error);
-        sink.ui.log('e', error);
+        if (!logged) sink.ui.log('e', error);
         result.ok = false;
         return false;
     };
     // Every backup first: a failed one leaves every file of the folder as it was.
     for (const std::string& name : result.files) {
-        if (!BackupFile(folder, name, options, backups, sink.ui, &error)) return fail();
+        if (!BackupFile(folder, name, options, backups, sink.ui, &error)) return fail(true);
     }
     for (const std::string& name : result.files) {
         std::error_code ec;
         std::filesystem::rename(result.staging / name, folder.path(name), ec);
         if (ec) {
             error = folder.path(name).string() + ": " + ec.message();
-            return fail();
+            return fail(false);
         }
     }
-    if (!SyncFolder(folder, &error)) return fail();
+    if (!SyncFolder(folder, &error)) return fail(false);
     return true;
 }
 

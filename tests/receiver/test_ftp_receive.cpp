@@ -129,6 +129,31 @@ TEST_F(FtpReceiveTest, ReplacedFilesGetTheBackupRuleAfterTheOverwriteQuestion) {
     EXPECT_NE(std::find(retr.begin(), retr.end(), "/etc/enigma2/alternatives.news.tv"), retr.end());
 }
 
+TEST_F(FtpReceiveTest, FailedBackupReplacesNothing) {
+    peer = std::make_unique<FtpPeer>();
+    PutTree(*peer, FixturePath("v4"), "/etc/enigma2/");
+    CopyFolder(FixturePath("v3"), data.path());
+    WriteFile(data.path() / "lamedb_org", "first\n");
+    // A folder where the backup must go makes it fail, also for root.
+    fs::create_directories(data.path() / "lamedb_bak" / "inside");
+    auto before = Snapshot(data.path());
+
+    FtpContext ctx = context();
+    ui.answers = {Answer::Yes};
+    EXPECT_FALSE(ReceiveButton(ctx, data.str()));
+    auto after = Snapshot(data.path());
+    // Backups made before the failure are the only additions; no file was replaced.
+    for (const auto& [name, content] : before)
+        EXPECT_EQ(after[name], content) << name;
+    for (const auto& [name, content] : after) {
+        if (!before.count(name)) {
+            EXPECT_TRUE(name.ends_with("_org") || name.ends_with("_bak")) << name;
+        }
+        EXPECT_FALSE(name.starts_with(".kestrova-tmp-")) << name;
+    }
+    EXPECT_TRUE(boxShown("There were errors retrieving the files from the Dreambox."));
+}
+
 TEST_F(FtpReceiveTest, DroppedConnectionChangesNothingInTheDataFolder) {
     FtpPeerOptions o;
     o.dropOn = "userbouquet.news.tv";
