@@ -108,6 +108,7 @@ bool Receive::run() {
             report_.step('w', kNotConnected);
             report_.verbatim(FtpTarget::RunLogOnly, 'w', ftp_.lastError());
             result_.connectFailed = true;
+            result_.certificateRejected = IsCertificateFailure(ftp_.lastCode());
             return false;
         case FtpConnectResult::LoginFailed:
             report_.step('w', "Could not login to Dreambox. Check username and password.");
@@ -303,9 +304,13 @@ bool FtpGetFiles(FtpContext& ctx, const std::string& dir, bool silent,
     }
     FtpLogSink sink = ctx.sink();
     sink.step(FtpTarget::RunLogOnly, 'i', "Starting FTP Download from Dreambox.");
-    auto report = std::make_shared<FtpReport>();
-    auto pending = StartFetch(ctx.settings, ReceiveRequest{dir, selective}, report);
-    ReceiveResult result = AwaitTransfer(pending, *report, sink);
+    ReceiveResult result;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto report = std::make_shared<FtpReport>();
+        auto pending = StartFetch(ctx.settings, ReceiveRequest{dir, selective}, report);
+        result = AwaitTransfer(pending, *report, sink);
+        if (!result.certificateRejected || attempt == 1 || !OfferCertificateTrust(ctx)) break;
+    }
     if (result.connectFailed && silent) ctx.ui.message(BoxKind::Error, sink.tr(kNotConnected));
     if (!CommitReceive(result, dir, ctx.options, sink)) return false;
     if (!compare) SetVersionDefaults(ctx.session.set(), result.version, ctx.ui);
@@ -329,11 +334,6 @@ constexpr std::string_view kOverwrite =
     "to overwrite them?";
 
 }  // namespace
-
-bool IsExistingFolder(const std::string& dir) {
-    std::error_code ec;
-    return !dir.empty() && std::filesystem::is_directory(dir, ec);
-}
 
 bool ReceiveButton(FtpContext& ctx, const std::string& dir,
                    const std::function<std::optional<ReceiveGroups>()>& chooseGroups) {

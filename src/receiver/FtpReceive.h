@@ -38,6 +38,8 @@ struct ReceiveResult {
     // Every required file arrived and the connection closed cleanly.
     bool ok = false;
     bool connectFailed = false;
+    // The connect failed because the receiver's certificate is not trusted.
+    bool certificateRejected = false;
     // 3 when the receiver lists "lamedb", 2 with "services"; 0 before that was known.
     int version = 0;
     // The staging folder and the names fetched into it, in order, each once.

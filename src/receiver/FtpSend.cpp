@@ -85,6 +85,7 @@ bool Send::run(SendResult& result) {
             report_.step('e', kNotConnected);
             report_.verbatim(FtpTarget::RunLogOnly, 'e', ftp_.lastError());
             result.connectFailed = true;
+            result.certificateRejected = IsCertificateFailure(ftp_.lastCode());
             return false;
         case FtpConnectResult::LoginFailed:
             report_.step('e', "Could not login to Dreambox. Check username and password.");
@@ -301,9 +302,13 @@ bool SendButton(FtpContext& ctx, const std::string& dir, const SendOptions& o, R
     request.piconFolder = o.piconFolder;
     request.packPicons = o.packPicons;
 
-    auto report = std::make_shared<FtpReport>();
-    auto pending = StartSend(ctx.settings, std::move(request), report);
-    SendResult result = AwaitTransfer(pending, *report, sink);
+    SendResult result;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto report = std::make_shared<FtpReport>();
+        auto pending = StartSend(ctx.settings, request, report);
+        result = AwaitTransfer(pending, *report, sink);
+        if (!result.certificateRejected || attempt == 1 || !OfferCertificateTrust(ctx)) break;
+    }
     ui.processEvents();
     if (result.connectFailed) {
         if (o.quick) ui.message(BoxKind::Error, sink.tr(kNotConnected));

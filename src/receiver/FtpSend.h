@@ -37,6 +37,8 @@ struct SendResult {
     // Every put and the disconnect succeeded.
     bool ok = false;
     bool connectFailed = false;
+    // The connect failed because the receiver's certificate is not trusted.
+    bool certificateRejected = false;
 };
 
 // The network part of a send (runs on a worker): connect, log in, put in the fixed order, clean up,

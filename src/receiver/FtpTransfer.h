@@ -7,6 +7,7 @@
 // command waits it delivers the worker's messages to the FTP log and the run log and lets the
 // windows paint (UiPort::processEvents); the result is applied on the UI thread.
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 
@@ -30,6 +31,11 @@ struct FtpContext {
     FtpTranslate translate;
     // "ShowResultMessages".
     bool showResultMsg = true;
+    // Asked when the receiver's TLS certificate is not trusted, with its SHA-256 fingerprint
+    // (lower-case hex) and whether it would replace the pin the profile holds. True trusts exactly
+    // that certificate: the transfer is tried once more with it pinned (settings.trust), and the
+    // shell keeps the pin in the profile. Null: never asked.
+    std::function<bool(const std::string& sha256, bool replacesPin)> trustCertificate = {};
 
     FtpLogSink sink() { return FtpLogSink{ftpLog, ui, translate}; }
 };
@@ -63,6 +69,10 @@ class ReceiverActions {
 // What a fast upload does after a successful send ("QuickFTP Reload", "QuickFTP Reboot",
 // "QuickFTP Custom Command", "QuickFTP Nothing", the first that is on).
 enum class QuickAction { Reload, Reboot, CustomCommand, Nothing };
+
+// After a transfer failed on an untrusted certificate: reads the receiver's fingerprint (before any
+// login) and asks ctx.trustCertificate; true when the user trusts it, which pins it in ctx.settings.
+bool OfferCertificateTrust(FtpContext& ctx);
 
 // The local folder exists.
 bool IsExistingFolder(const std::string& dir);

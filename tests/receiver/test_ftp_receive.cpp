@@ -230,6 +230,41 @@ TEST_F(FtpReceiveTest, TlsWithPinnedAndWithUnknownCertificate) {
     EXPECT_TRUE(fs::exists(data.path() / "userbouquet.news.tv"));
 }
 
+TEST_F(FtpReceiveTest, UntrustedCertificateIsOfferedToTheUserBeforeAnyLogin) {
+    TempDir certDir;
+    auto cert = MakeSelfSignedCertificate(certDir.path());
+    FtpPeerOptions o;
+    o.tlsCert = cert.cert;
+    o.tlsKey = cert.key;
+    peer = std::make_unique<FtpPeer>(o);
+    PutTree(*peer, FixturePath("v4"), "/etc/enigma2/");
+    FtpSettings s = SettingsFor(*peer);
+    s.tls = true;
+
+    std::vector<std::pair<std::string, bool>> asked;
+    bool answer = false;
+    FtpContext ctx = context(s);
+    ctx.trustCertificate = [&](const std::string& sha256, bool replacesPin) {
+        asked.emplace_back(sha256, replacesPin);
+        return answer;
+    };
+    EXPECT_FALSE(FtpGetFiles(ctx, data.str(), false, std::nullopt, false));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(cert.sha256, false));
+    EXPECT_TRUE(ctx.settings.trust.pinnedSha256.empty());
+    EXPECT_TRUE(peer->argsOf("USER").empty());
+
+    // A pin that no longer matches is offered as a replacement; trusted, the receive goes on.
+    ctx.settings.trust.pinnedSha256 = std::string(64, '0');
+    answer = true;
+    ASSERT_TRUE(FtpGetFiles(ctx, data.str(), false, std::nullopt, false)) << ui.logText();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::make_pair(cert.sha256, true));
+    EXPECT_EQ(ctx.settings.trust.pinnedSha256, cert.sha256);
+    EXPECT_EQ(peer->argsOf("USER").size(), 1u);
+    EXPECT_TRUE(fs::exists(data.path() / "lamedb"));
+}
+
 TEST_F(FtpReceiveTest, HostileNamesFromTheReceiverNeverBecomePaths) {
     peer = std::make_unique<FtpPeer>();
     PutTree(*peer, FixturePath("v4"), "/etc/enigma2/");
