@@ -53,7 +53,8 @@ class FtpReport {
     std::function<void()> onPosted_;
 };
 
-// The FTP dialog's log: one line per step; error lines can be shown in red.
+// The FTP dialog's log: one line per step; error lines can be shown in red. One for the run: the
+// dialog clears it when it is shown, and commands run while it is hidden write to it as well.
 class FtpLog {
   public:
     enum class Kind { Step, Warning, Error, Trace };

@@ -49,11 +49,7 @@ class Receive {
           request_(request),
           report_(report),
           result_(result),
-          ftp_(settings, [&report](bool command, std::string_view line) {
-              // Commands are the client's status; the server's replies go to the run log only.
-              report.verbatim(command ? FtpTarget::Both : FtpTarget::RunLogOnly, 'i',
-                              (command ? "> " : "< ") + std::string(line), true);
-          }) {}
+          ftp_(settings, TraceInto(report)) {}
 
     // False when a fatal step failed.
     bool run();

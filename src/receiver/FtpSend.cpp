@@ -28,10 +28,7 @@ class Send {
           q_(request),
           report_(report),
           local_(request.dir),
-          ftp_(settings, [&report](bool command, std::string_view line) {
-              report.verbatim(command ? FtpTarget::Both : FtpTarget::RunLogOnly, 'i',
-                              (command ? "> " : "< ") + std::string(line), true);
-          }) {}
+          ftp_(settings, TraceInto(report)) {}
 
     // False after a fatal step.
     bool run(SendResult& result);

@@ -4,6 +4,13 @@
 
 namespace kestrova {
 
+FtpClient::Trace TraceInto(FtpReport& report) {
+    return [&report](bool command, std::string_view line) {
+        report.verbatim(command ? FtpTarget::Both : FtpTarget::RunLogOnly, 'i',
+                        (command ? "> " : "< ") + std::string(line), true);
+    };
+}
+
 bool OfferCertificateTrust(FtpContext& ctx) {
     if (!ctx.trustCertificate || !ctx.settings.tls) return false;
     std::string url = "ftp://" + UrlHost(ctx.settings.host) + ":" + ctx.settings.port + "/";

@@ -70,6 +70,10 @@ class ReceiverActions {
 // "QuickFTP Custom Command", "QuickFTP Nothing", the first that is on).
 enum class QuickAction { Reload, Reboot, CustomCommand, Nothing };
 
+// The protocol trace of a transfer's client: commands (the password masked) to both logs, the
+// server's replies to the run log only.
+FtpClient::Trace TraceInto(FtpReport& report);
+
 // After a transfer failed on an untrusted certificate: reads the receiver's fingerprint (before any
 // login) and asks ctx.trustCertificate; true when the user trusts it, which pins it in ctx.settings.
 bool OfferCertificateTrust(FtpContext& ctx);
