@@ -25,5 +25,7 @@ target_compile_definitions(kestrova_ftppeer PUBLIC
 
 kestrova_add_gtest(test_ftp
   LABELS ftp
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_tls_trust.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_tls_trust.cpp ${CMAKE_CURRENT_LIST_DIR}/test_ftp_client.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/test_ftp_receive.cpp ${CMAKE_CURRENT_LIST_DIR}/test_ftp_send.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/test_ftp_names.cpp
   LIBS kestrova_receiver kestrova_ftppeer)
