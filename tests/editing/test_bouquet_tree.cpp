@@ -19,7 +19,8 @@ struct TreeEnv : EditSet {
             add(std::string(1, 'S') + c);
         const char* tv[] = {"Sport", "news", "Movies"};
         for (int b = 0; b < 3; ++b) {
-            bouquet(BouquetKind::TV, tv[b], b, std::string("userbouquet.ace0") + static_cast<char>('0' + b) + ".tv");
+            bouquet(BouquetKind::TV, tv[b], b,
+                    std::string("userbouquet.ace0") + static_cast<char>('0' + b) + ".tv");
             marker(BouquetKind::TV, b, "m");
             for (size_t i = 0; i < 10; ++i)
                 entry(BouquetKind::TV, b, set.cdsSERV[i]);
@@ -72,7 +73,8 @@ TEST(TreeInsert, NeedsASelection) {
     TreeEnv t;
     EXPECT_FALSE(t.tree.insert());
     ASSERT_EQ(t.ui.boxes.size(), 1u);
-    EXPECT_EQ(t.ui.boxes[0].text, "Please first select an entry in the part of the list where the new entry should be added");
+    EXPECT_EQ(t.ui.boxes[0].text,
+              "Please first select an entry in the part of the list where the new entry should be added");
     EXPECT_EQ(t.set.tree.tv().size(), 3u);
 }
 
@@ -151,7 +153,8 @@ TEST(TreeRename, RefusesControlCharactersAndProviderNamesTooLongForTheirLine) {
     EXPECT_EQ(t.ui.boxes.back().text, "A provider bouquet name can have at most 254 bytes.");
     EXPECT_TRUE(t.tree.finishRename(t.providerAt(0), std::string(254, 'x')));
     EXPECT_TRUE(t.tree.finishRename(t.tvAt(0), std::string(300, 'y')));  // not written to "bouquets"
-    EXPECT_TRUE(t.tree.finishRename(t.tvAt(1), "Caf\xC3\xA9 \xE2\x82\xAC"));  // UTF-8 bytes are no control bytes
+    EXPECT_TRUE(
+        t.tree.finishRename(t.tvAt(1), "Caf\xC3\xA9 \xE2\x82\xAC"));  // UTF-8 bytes are no control bytes
     EXPECT_EQ(t.ui.logCount("renamed"), 3u);
 }
 
@@ -182,9 +185,10 @@ TEST(TreeDelete, TheLastTvBouquetStays) {
     t.set.tree.tv().remove(1);
     t.tree.selectOnly(t.tvAt(0));
     EXPECT_EQ(t.tree.deleteSelected(), 0);
-    EXPECT_EQ(t.ui.boxes.back().text,
-              "You can not delete the last TV or Radio user bouquet, there must always remain at least one list in "
-              "each category.");
+    EXPECT_EQ(
+        t.ui.boxes.back().text,
+        "You can not delete the last TV or Radio user bouquet, there must always remain at least one list in "
+        "each category.");
     EXPECT_TRUE(t.ui.questions.empty());
     EXPECT_EQ(t.set.tree.tv().size(), 1u);
     EXPECT_EQ(t.shown.size(), 12u);
@@ -302,7 +306,8 @@ TEST(TreePopupRules, EnableByTheSelectedNode) {
     t.tree.selectOnly(t.root(BouquetKind::TV));
     auto root = TreePopup(t.tree, ctx);
     EXPECT_TRUE(root.insert.enabled && root.sort.enabled);
-    EXPECT_FALSE(root.rename.enabled || root.remove.enabled || root.toggleLock.enabled || root.prefix.enabled);
+    EXPECT_FALSE(root.rename.enabled || root.remove.enabled || root.toggleLock.enabled ||
+                 root.prefix.enabled);
 
     t.tree.selectOnly(t.providerAt(0));
     auto prov = TreePopup(t.tree, ctx);
@@ -312,8 +317,8 @@ TEST(TreePopupRules, EnableByTheSelectedNode) {
     t.tree.addToSelection(t.tvAt(0));
     auto many = TreePopup(t.tree, ctx);
     EXPECT_TRUE(many.remove.enabled);
-    EXPECT_FALSE(many.insert.enabled || many.rename.enabled || many.sort.enabled || many.collapseAll.enabled ||
-                 many.toggleLock.enabled || many.removeEmpty.enabled);
+    EXPECT_FALSE(many.insert.enabled || many.rename.enabled || many.sort.enabled ||
+                 many.collapseAll.enabled || many.toggleLock.enabled || many.removeEmpty.enabled);
 }
 
 }  // namespace
