@@ -63,9 +63,28 @@ bool LikePattern::segmentAt(const Segment& s, std::string_view text, size_t pos,
 
 size_t LikePattern::findSegment(const Segment& s, std::string_view text, size_t pos, size_t& end) const {
     if (s.literal) {
-        size_t at = text.find(s.bytes, pos);
-        if (at != std::string_view::npos) end = at + s.bytes.size();
-        return at;
+        // Names are short: a plain scan beats the library's search set-up.
+        const size_t n = s.bytes.size();
+        if (n == 0 || text.size() < n) {
+            if (n == 0 && pos <= text.size()) {
+                end = pos;
+                return pos;
+            }
+            return std::string_view::npos;
+        }
+        const char first = s.bytes[0];
+        const char* b = s.bytes.data();
+        for (size_t i = pos, last = text.size() - n; i <= last; ++i) {
+            if (text[i] != first) continue;
+            size_t j = 1;
+            while (j < n && text[i + j] == b[j])
+                ++j;
+            if (j == n) {
+                end = i + n;
+                return i;
+            }
+        }
+        return std::string_view::npos;
     }
     while (pos < text.size()) {
         if (segmentAt(s, text, pos, end)) return pos;

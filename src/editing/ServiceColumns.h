@@ -76,8 +76,10 @@ inline int32_t NormalPosition(int32_t pos) {
 
 enum class ServiceDelivery : uint8_t { Satellite, Cable, Terrestrial };
 inline ServiceDelivery DeliveryOf(const ServiceRow& row) {
-    if (row.servSTC == "s") return ServiceDelivery::Satellite;
-    if (row.servSTC == "t") return ServiceDelivery::Terrestrial;
+    if (row.servSTC.size() == 1) {
+        if (row.servSTC[0] == 's') return ServiceDelivery::Satellite;
+        if (row.servSTC[0] == 't') return ServiceDelivery::Terrestrial;
+    }
     return ServiceDelivery::Cable;
 }
 

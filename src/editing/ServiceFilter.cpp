@@ -22,6 +22,16 @@ bool IsNew(int32_t flags) {
            (flags & ~(kFlagNew | kFlagKeep | kFlagHide | kFlagCachedPids | kFlagOwnMark)) == 0;
 }
 
+bool IsStc(const ServiceRow& r, char c) {
+    return r.servSTC.size() == 1 && r.servSTC[0] == c;
+}
+bool IsTV(const ServiceRow& r) {
+    return r.servTypeTxt.size() == 2 && r.servTypeTxt[0] == 'T' && r.servTypeTxt[1] == 'V';
+}
+bool IsRadio(const ServiceRow& r) {
+    return r.servTypeTxt.size() == 5 && std::string_view(r.servTypeTxt) == "Radio";
+}
+
 }  // namespace
 
 bool IsBlankFilterText(std::string_view text) {
@@ -42,46 +52,23 @@ ServicePredicate::ServicePredicate(const ServiceFilter& f)
 }
 
 bool ServicePredicate::operator()(const ServiceRow& r) const {
-    switch (type_) {
-        case TypeChoice::All:
-            break;
-        case TypeChoice::TV:
-            if (r.servTypeTxt != "TV") return false;
-            break;
-        case TypeChoice::TVOnlyHD:
-            if (r.servType != kTypeHD1 && r.servType != kTypeHD2) return false;
-            break;
-        case TypeChoice::TVOnlySDH264:
-            if (r.servType != kTypeSDH264) return false;
-            break;
-        case TypeChoice::Radio:
-            if (r.servTypeTxt != "Radio") return false;
-            break;
-        case TypeChoice::TVAndRadio:
-            if (r.servTypeTxt != "TV" && r.servTypeTxt != "Radio") return false;
-            break;
-        case TypeChoice::Data:
-            if (r.servTypeTxt == "TV" || r.servTypeTxt == "Radio") return false;
-            break;
-    }
+    // Number tests first, the text patterns last.
     if (satellite_ && NormalPosition(r.servPos) != *satellite_) return false;
-    if (package_ && !package_->matches(r.servPackageUpper)) return false;
-    if (name_ && !name_->matches(r.servCleanNameUpper)) return false;
     switch (system_) {
         case SystemChoice::Any:
             break;
         case SystemChoice::DVBS:
             // Satellite services only: a cable service's modulation code 1 is no DVB-S.
-            if (r.servSTC != "s" || r.servSatSystem != 0 || r.servModulation != 1) return false;
+            if (r.servSatSystem != 0 || r.servModulation != 1 || !IsStc(r, 's')) return false;
             break;
         case SystemChoice::DVBS2:
-            if (r.servSTC != "s" || r.servSatSystem != 1) return false;
+            if (r.servSatSystem != 1 || !IsStc(r, 's')) return false;
             break;
         case SystemChoice::DVBC:
-            if (r.servSTC != "c") return false;
+            if (!IsStc(r, 'c')) return false;
             break;
         case SystemChoice::DVBT:
-            if (r.servSTC != "t") return false;
+            if (!IsStc(r, 't')) return false;
             break;
     }
     switch (crypto_) {
@@ -100,6 +87,30 @@ bool ServicePredicate::operator()(const ServiceRow& r) const {
             if (r.servLock != 1) return false;
             break;
     }
+    switch (type_) {
+        case TypeChoice::All:
+            break;
+        case TypeChoice::TV:
+            if (!IsTV(r)) return false;
+            break;
+        case TypeChoice::TVOnlyHD:
+            if (r.servType != kTypeHD1 && r.servType != kTypeHD2) return false;
+            break;
+        case TypeChoice::TVOnlySDH264:
+            if (r.servType != kTypeSDH264) return false;
+            break;
+        case TypeChoice::Radio:
+            if (!IsRadio(r)) return false;
+            break;
+        case TypeChoice::TVAndRadio:
+            if (!IsTV(r) && !IsRadio(r)) return false;
+            break;
+        case TypeChoice::Data:
+            if (IsTV(r) || IsRadio(r)) return false;
+            break;
+    }
+    if (package_ && !package_->matches(r.servPackageUpper)) return false;
+    if (name_ && !name_->matches(r.servCleanNameUpper)) return false;
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "ServiceSort.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "TextUtil.h"
@@ -28,12 +31,7 @@ std::string_view TextOf(const ServiceRow& r, ServiceSortSpec::Text t) {
     }
 }
 
-uint64_t TextKey(const ServiceRow& r, ServiceSortSpec::Text t) {
-    std::string_view s = TextOf(r, t);
-    return TextPrefixKey(s.data(), s.size());
-}
-
-// Texts whose keys tie: both are at least eight bytes long and share their first seven.
+// Texts whose keys tie: both are at least sixteen bytes long and share their first fifteen.
 int CompareTexts(const ServiceRow& x, const ServiceRow& y, ServiceSortSpec::Text t) {
     if (t == ServiceSortSpec::Text::TypeText) return CompareNoCaseAscii(x.servTypeTxt, y.servTypeTxt);
     // The upper-case copies compare as bytes.
@@ -90,14 +88,36 @@ uint64_t NumericKey(const ServiceRow& r, ServCol c) {
 
 }  // namespace
 
-uint64_t TextPrefixKey(const char* data, size_t size) {
-    uint64_t k = 0;
-    size_t n = size < 7 ? size : 7;
-    for (size_t i = 0; i < 7; ++i) {
-        unsigned char c = i < n ? static_cast<unsigned char>(AsciiUpper(data[i])) : 0;
-        k = k << 8 | c;
+namespace {
+
+// The key of a text already in upper case.
+TextKey UpperTextKey(const char* data, size_t size) {
+    unsigned char b[16] = {};
+    const size_t n = size < 15 ? size : 15;
+    for (size_t i = 0; i < n; ++i)
+        b[i] = static_cast<unsigned char>(data[i]);
+    b[15] = static_cast<unsigned char>(size < kLongText ? size : kLongText);
+    uint64_t hi, lo;
+    std::memcpy(&hi, b, 8);
+    std::memcpy(&lo, b + 8, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        hi = __builtin_bswap64(hi);
+        lo = __builtin_bswap64(lo);
     }
-    return k << 8 | (size < 8 ? size : 8);
+    return {hi, lo};
+}
+
+}  // namespace
+
+TextKey TextPrefixKey(const char* data, size_t size) {
+    char b[15];
+    const size_t n = size < 15 ? size : 15;
+    for (size_t i = 0; i < n; ++i)
+        b[i] = AsciiUpper(data[i]);
+    TextKey k = UpperTextKey(b, n);
+    // The length byte counts the whole text.
+    k.lo = (k.lo & ~uint64_t{0xFF}) | (size < kLongText ? size : kLongText);
+    return k;
 }
 
 ServiceSortSpec::ServiceSortSpec(ServiceOrder order, bool sortUseService) : column_(order.column) {
@@ -125,30 +145,88 @@ ServiceSortSpec::ServiceSortSpec(ServiceOrder order, bool sortUseService) : colu
 
 std::vector<ServiceSortKey> ServiceSortSpec::buildKeys(const ServiceTable& table) const {
     const auto& rows = table.rows();
-    std::vector<ServiceSortKey> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t n = rows.size();
+    std::vector<ServiceSortKey> keys;
+    keys.reserve(n);
+    constexpr size_t kAhead = 6;
+    for (size_t i = 0; i < n; ++i) {
+        // The rows are large: their text fields are fetched a few rows ahead.
+        if (i + kAhead < n) {
+            const ServiceRow& next = rows[i + kAhead];
+            if (primary_ != Text::None) __builtin_prefetch(TextOf(next, primary_).data());
+            if (secondary_ != Text::None) __builtin_prefetch(TextOf(next, secondary_).data());
+        }
         const ServiceRow& r = rows[i];
-        ServiceSortKey& k = keys[i];
-        k.a = primary_ != Text::None ? TextKey(r, primary_) : NumericKey(r, column_);
-        k.b = secondary_ != Text::None ? TextKey(r, secondary_) : 0;
+        ServiceSortKey k;
+        if (primary_ != Text::None) {
+            std::string_view t = TextOf(r, primary_);
+            TextKey p = primary_ == Text::TypeText ? TextPrefixKey(t.data(), t.size())
+                                                   : UpperTextKey(t.data(), t.size());
+            k.k[0] = p.hi;
+            k.k[1] = p.lo;
+        } else {
+            k.k[0] = NumericKey(r, column_);
+            k.k[1] = 0;
+        }
+        if (secondary_ != Text::None) {
+            TextKey p = UpperTextKey(TextOf(r, secondary_).data(), TextOf(r, secondary_).size());
+            k.k[2] = p.hi;
+            k.k[3] = p.lo;
+        } else {
+            k.k[2] = 0;
+            k.k[3] = 0;
+        }
         k.row = static_cast<uint32_t>(i);
+        keys.push_back(k);
     }
     return keys;
 }
 
-bool ServiceSortSpec::less(const ServiceTable& table, const ServiceSortKey& x,
-                           const ServiceSortKey& y) const {
-    if (x.a != y.a) return x.a < y.a;
-    if (primary_ != Text::None && (x.a & 0xFF) == 8) {
-        int c = CompareTexts(table[x.row], table[y.row], primary_);
-        if (c != 0) return c < 0;
+bool ServiceSortSpec::sameTexts(const ServiceTable& table, const ServiceSortKey* first,
+                                const ServiceSortKey* last, Text t) {
+    for (const ServiceSortKey* k = first + 1; k < last; ++k) {
+        if (CompareTexts(table[first->row], table[k->row], t) != 0) return false;
     }
-    if (x.b != y.b) return x.b < y.b;
-    if (secondary_ != Text::None && (x.b & 0xFF) == 8) {
-        int c = CompareTexts(table[x.row], table[y.row], secondary_);
-        if (c != 0) return c < 0;
+    return true;
+}
+
+void ServiceSortSpec::sort(const ServiceTable& table, std::vector<ServiceSortKey>& keys) const {
+    std::sort(keys.begin(), keys.end(), [](const ServiceSortKey& x, const ServiceSortKey& y) {
+        if (x.k[0] != y.k[0]) return x.k[0] < y.k[0];
+        if (x.k[1] != y.k[1]) return x.k[1] < y.k[1];
+        if (x.k[2] != y.k[2]) return x.k[2] < y.k[2];
+        if (x.k[3] != y.k[3]) return x.k[3] < y.k[3];
+        return x.row < y.row;
+    });
+    if (primary_ == Text::None && secondary_ == Text::None) return;
+    auto full = comparator(table);
+    ServiceSortKey* data = keys.data();
+    const size_t n = keys.size();
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && data[j].k[0] == data[i].k[0] && data[j].k[1] == data[i].k[1])
+            ++j;
+        // Equal primary keys: long primary texts may still differ.
+        if (j - i > 1 && primary_ != Text::None && (data[i].k[1] & 0xFF) == kLongText &&
+            !sameTexts(table, data + i, data + j, primary_)) {
+            std::sort(data + i, data + j, full);
+        } else if (j - i > 1 && secondary_ != Text::None) {
+            for (size_t a = i; a < j;) {
+                size_t b = a + 1;
+                while (b < j && data[b].k[2] == data[a].k[2] && data[b].k[3] == data[a].k[3])
+                    ++b;
+                if (b - a > 1 && (data[a].k[3] & 0xFF) == kLongText &&
+                    !sameTexts(table, data + a, data + b, secondary_))
+                    std::sort(data + a, data + b, full);
+                a = b;
+            }
+        }
+        i = j;
     }
-    return x.row < y.row;
+}
+
+int ServiceSortSpec::compareLong(const ServiceTable& table, uint32_t x, uint32_t y, Text t) {
+    return CompareTexts(table[x], table[y], t);
 }
 
 }  // namespace kestrova

@@ -1,9 +1,9 @@
 #include "ServiceView.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
 #include "TextUtil.h"
 
@@ -12,8 +12,8 @@ namespace kestrova {
 namespace {
 
 constexpr uint32_t kNoRow = std::numeric_limits<uint32_t>::max();
-// Prepared keys are kept for this many orders; the least recently used go first.
-constexpr int kKeptOrders = 8;
+// A search tests this many rows in list order before it reads the rest of the table in its order.
+constexpr size_t kSearchWindow = 1024;
 
 // Whether needle (already lower-cased, not empty) occurs in hay with the letters A to Z lowered.
 bool ContainsLowered(std::string_view hay, std::string_view needle) {
@@ -31,73 +31,186 @@ bool ContainsLowered(std::string_view hay, std::string_view needle) {
     return false;
 }
 
+// A plain loop: packages are a few bytes long.
+bool HasByte(std::string_view s, char c) {
+    for (char x : s) {
+        if (x == c) return true;
+    }
+    return false;
+}
+
 bool OnlyOf(std::string_view s, std::string_view alphabet) {
     return s.find_first_not_of(alphabet) == std::string_view::npos;
 }
 
 }  // namespace
 
-// Tests rows for the search argument, skipping columns whose texts cannot hold it and keeping
-// what depends on the position only.
+// Tests rows for the search argument. The texts of the small columns (polarisation, FEC, system,
+// modulation, flags) and of the positions are tested once per value; number columns only when
+// the argument could be part of a number.
 class ServiceView::Searcher {
   public:
     Searcher(const FileSet& set, bool transliteration, std::string_view argument)
         : set_(set), translit_(transliteration), needle_(LowerAscii(argument)) {
         numeric_ = OnlyOf(needle_, "0123456789-");
+        digitsOnly_ = OnlyOf(needle_, "0123456789");
         satPos_ = OnlyOf(needle_, "0123456789-.tc");
-        terrestrial_ = ContainsLowered("Terrestrial", needle_);
-        cable_ = ContainsLowered("Cable", needle_);
-        letterT_ = ContainsLowered("T", needle_);
-        letterC_ = ContainsLowered("C", needle_);
+        // Numbers below this have fewer digits than the argument.
+        smallest_ = 1;
+        for (size_t i = 1; i < needle_.size() && smallest_ < (int64_t{1} << 40); ++i)
+            smallest_ *= 10;
+
+        ServiceRow sat, cab, ter;
+        sat.servSTC.assign(1, 's');
+        cab.servSTC.assign(1, 'c');
+        ter.servSTC.assign(1, 't');
+        for (int32_t v = 0; v < 4; ++v)
+            pol_[v] = test(with(sat, [&](ServiceRow& r) { r.servPol = v; }), ServCol::Pol);
+        for (int32_t v = 0; v < 11; ++v)
+            fec_[v] = test(with(sat, [&](ServiceRow& r) { r.servFEC = v; }), ServCol::FEC);
+        for (int32_t v = 0; v < 3; ++v)
+            system_[v] = test(with(sat, [&](ServiceRow& r) { r.servSatSystem = v; }), ServCol::System);
+        system_[3] = test(cab, ServCol::System);
+        system_[4] = test(ter, ServCol::System);
+        for (int32_t v = 0; v < 7; ++v)
+            modulation_[v] =
+                test(with(cab, [&](ServiceRow& r) { r.servModulation = v; }), ServCol::Modulation);
+        for (int32_t v = 0; v < 4; ++v) {
+            modulation_[7 + v] = test(with(sat,
+                                           [&](ServiceRow& r) {
+                                               r.servSatSystem = 1;
+                                               r.servModulation = v;
+                                           }),
+                                      ServCol::Modulation);
+        }
+        modulation_[11] = test(sat, ServCol::Modulation);
+        for (int i = 0; i < 64; ++i) {
+            flags_[i] = test(with(sat,
+                                  [&](ServiceRow& r) {
+                                      r.servLock = (i & 32) ? 1 : 0;
+                                      r.servFlags = ((i & 16) ? kFlagKeep : 0) | ((i & 8) ? kFlagHide : 0) |
+                                                    ((i & 4) ? kFlagCachedPids : 0) |
+                                                    ((i & 2) ? kFlagNew : 0) | ((i & 1) ? kFlagOwnMark : 0);
+                                  }),
+                             ServCol::Flags);
+        }
+        terrestrial_ = test(ter, ServCol::Satellite) || (satPos_ && test(ter, ServCol::SatPos));
+        cable_ = test(cab, ServCol::Satellite) || (satPos_ && test(cab, ServCol::SatPos));
+    }
+
+    // The parts of a row that a test reads.
+    static void prefetch(const ServiceRow& r) {
+        __builtin_prefetch(&r.servCleanName);
+        __builtin_prefetch(&r.servPackage);
+        __builtin_prefetch(&r.servTypeTxt);
+        __builtin_prefetch(&r.servFreq);
+        __builtin_prefetch(&r.servSatSystem);
     }
 
     bool matches(const ServiceRow& r) {
         if (ContainsLowered(r.servCleanName, needle_)) return true;
-        if (!translit_ && std::memchr(r.servPackage.data(), 0xC2, r.servPackage.size()) == nullptr) {
+        if (!translit_ && !HasByte(r.servPackage, '\xC2')) {
             if (ContainsLowered(r.servPackage, needle_)) return true;
-        } else if (cell(r, ServCol::Package)) {
+        } else if (test(r, ServCol::Package)) {
             return true;
         }
         if (ContainsLowered(r.servTypeTxt, needle_)) return true;
         const ServiceDelivery d = DeliveryOf(r);
-        if (d == ServiceDelivery::Satellite) {
-            if (positionMatches(r)) return true;
-            if (cell(r, ServCol::Pol) || cell(r, ServCol::FEC)) return true;
-        } else if (d == ServiceDelivery::Terrestrial ? (terrestrial_ || letterT_) : (cable_ || letterC_)) {
-            return true;
+        const int32_t f = r.servFlags;
+        const int flags = (r.servLock == 1 ? 32 : 0) | ((f & kFlagKeep) ? 16 : 0) |
+                          ((f & kFlagHide) ? 8 : 0) | ((f & kFlagCachedPids) ? 4 : 0) |
+                          ((f & kFlagNew) ? 2 : 0) | ((f & kFlagOwnMark) ? 1 : 0);
+        if (flags_[flags]) return true;
+        switch (d) {
+            case ServiceDelivery::Satellite:
+                if (positionMatches(r)) return true;
+                if (pol_[r.servPol >= 0 && r.servPol < 3 ? r.servPol : 3]) return true;
+                if (fec_[r.servFEC >= 0 && r.servFEC <= 9 ? r.servFEC : 10]) return true;
+                if (system_[r.servSatSystem == 0 || r.servSatSystem == 1 ? r.servSatSystem : 2]) return true;
+                if (r.servSatSystem == 1) {
+                    if (modulation_[7 +
+                                    (r.servModulation >= 0 && r.servModulation <= 2 ? r.servModulation : 3)])
+                        return true;
+                } else if (modulation_[11]) {
+                    return true;
+                }
+                break;
+            case ServiceDelivery::Cable:
+                if (cable_ || system_[3]) return true;
+                if (modulation_[r.servModulation >= 0 && r.servModulation <= 5 ? r.servModulation : 6])
+                    return true;
+                break;
+            case ServiceDelivery::Terrestrial:
+                if (terrestrial_ || system_[4]) return true;
+                break;
         }
-        if (cell(r, ServCol::Flags) || cell(r, ServCol::System) || cell(r, ServCol::Modulation)) return true;
         if (!numeric_) return false;
-        static constexpr ServCol kNumbers[] = {
-            ServCol::ChNr, ServCol::Frequency, ServCol::Symbolrate, ServCol::SID,  ServCol::TSID,
-            ServCol::NID,  ServCol::ServType,  ServCol::VPID,       ServCol::APID, ServCol::TPID,
-            ServCol::PPID, ServCol::PID3,      ServCol::Namespace,  ServCol::AceNr};
-        for (ServCol c : kNumbers) {
-            if (cell(r, c)) return true;
+        if (r.servNr && number(*r.servNr)) return true;
+        if (dropped(r.servFreq, d == ServiceDelivery::Terrestrial ? 1000000 : 1000)) return true;
+        if (d != ServiceDelivery::Terrestrial && dropped(r.servSymb, 1000)) return true;
+        for (int32_t v : {r.servSID, r.servTSID, r.servNID, r.servType, r.servVPID, r.servAPID, r.servTPID,
+                          r.servPPID, r.serv3PID, r.servUniq, r.servAceNr}) {
+            if (number(v)) return true;
         }
         return false;
     }
 
   private:
-    bool cell(const ServiceRow& r, ServCol c) {
+    template <class F>
+    static ServiceRow with(ServiceRow r, F change) {
+        change(r);
+        return r;
+    }
+
+    bool test(const ServiceRow& r, ServCol c) {
         buf_.clear();
         AppendServiceCell(r, c, set_.cdsPos, translit_, buf_);
         return ContainsLowered(buf_, needle_);
     }
 
+    bool number(int64_t v) {
+        // A number with fewer digits than the argument cannot hold it.
+        if (digitsOnly_ && v >= 0 && v < smallest_) return false;
+        char b[24];
+        auto res = std::to_chars(b, b + sizeof b, v);
+        return ContainsLowered(std::string_view(b, static_cast<size_t>(res.ptr - b)), needle_);
+    }
+
+    // The text of v without its last digits (scale 1000: three, 1000000: six).
+    bool dropped(int32_t v, int32_t scale) {
+        if (v >= 0) return v >= scale && number(v / scale);
+        char b[24];
+        auto res = std::to_chars(b, b + sizeof b, v);
+        size_t n = static_cast<size_t>(res.ptr - b), drop = scale == 1000 ? 3 : 6;
+        return n > drop && ContainsLowered(std::string_view(b, n - drop), needle_);
+    }
+
     // The "Satellite" and "SatPos" texts of a satellite service depend on its position only.
     bool positionMatches(const ServiceRow& r) {
-        auto [it, fresh] = byPos_.try_emplace(r.servPos, false);
-        if (fresh) it->second = cell(r, ServCol::Satellite) || (satPos_ && cell(r, ServCol::SatPos));
-        return it->second;
+        PosSlot& slot = byPos_[static_cast<uint32_t>(r.servPos) % kPosSlots];
+        if (!slot.used || slot.pos != r.servPos) {
+            slot.used = true;
+            slot.pos = r.servPos;
+            slot.match = test(r, ServCol::Satellite) || (satPos_ && test(r, ServCol::SatPos));
+        }
+        return slot.match;
     }
 
     const FileSet& set_;
     bool translit_;
     std::string needle_;
-    bool numeric_ = false, satPos_ = false;
-    bool terrestrial_ = false, cable_ = false, letterT_ = false, letterC_ = false;
-    std::unordered_map<int32_t, bool> byPos_;
+    bool numeric_ = false, digitsOnly_ = false, satPos_ = false;
+    int64_t smallest_ = 1;
+    bool pol_[4] = {}, fec_[11] = {}, system_[5] = {}, modulation_[12] = {}, flags_[64] = {};
+    bool terrestrial_ = false, cable_ = false;
+    // A set has few positions: one slot each, rarely shared.
+    struct PosSlot {
+        int32_t pos = 0;
+        bool used = false;
+        bool match = false;
+    };
+    static constexpr size_t kPosSlots = 512;
+    PosSlot byPos_[kPosSlots];
     std::string buf_;
 };
 
@@ -108,8 +221,8 @@ ServiceView::ServiceView(const FileSetOptions& fileOptions, const ListOptions& o
 void ServiceView::attach(const FileSet& set) {
     set_ = &set;
     generation_ = set.cdsSERV.generation();
-    for (KeyCache& k : keys_)
-        k = KeyCache{};
+    for (Prepared& p : prepared_)
+        p = Prepared{};
     clearSelection();
     current_.reset();
     currentAce_.reset();
@@ -121,8 +234,8 @@ void ServiceView::attach(const FileSet& set) {
 
 void ServiceView::detach() {
     set_ = nullptr;
-    for (KeyCache& k : keys_)
-        k = KeyCache{};
+    for (Prepared& p : prepared_)
+        p = Prepared{};
     sorted_.clear();
     passes_.clear();
     order_.clear();
@@ -139,53 +252,40 @@ bool ServiceView::stale() const {
 void ServiceView::syncGeneration() {
     if (!stale()) return;
     generation_ = set_->cdsSERV.generation();
-    for (KeyCache& k : keys_)
-        k.valid = false;
+    for (Prepared& p : prepared_)
+        p.valid = false;
     rebuildSorted();
     rebuildFiltered();
 }
 
-bool ServiceView::hasSortKeys(ServiceOrder order) const {
-    const KeyCache& k = keys_[static_cast<size_t>(order.id())];
-    return k.valid && k.sortUseService == options_.SortUseService && !stale();
+bool ServiceView::isPrepared(ServiceOrder order) const {
+    const Prepared& p = prepared_[static_cast<size_t>(order.id())];
+    return p.valid && p.sortUseService == options_.SortUseService && !stale();
 }
 
-const std::vector<ServiceSortKey>& ServiceView::sortKeys(ServiceOrder order) {
-    static const std::vector<ServiceSortKey> kNone;
+const std::vector<uint32_t>& ServiceView::preparedOrder(ServiceOrder order) {
+    static const std::vector<uint32_t> kNone;
     if (!set_) return kNone;
     syncGeneration();
-    KeyCache& k = keys_[static_cast<size_t>(order.id())];
-    k.lastUse = ++keyUse_;
-    if (k.valid && k.sortUseService == options_.SortUseService) return k.keys;
-
-    // Keep a bounded number of prepared orders.
-    int kept = 0;
-    for (const KeyCache& c : keys_)
-        kept += c.valid ? 1 : 0;
-    while (kept >= kKeptOrders) {
-        KeyCache* oldest = nullptr;
-        for (KeyCache& c : keys_) {
-            if (c.valid && &c != &k && (!oldest || c.lastUse < oldest->lastUse)) oldest = &c;
-        }
-        if (!oldest) break;
-        *oldest = KeyCache{};
-        --kept;
-    }
-    k.keys = ServiceSortSpec(order, options_.SortUseService).buildKeys(set_->cdsSERV);
-    k.sortUseService = options_.SortUseService;
-    k.valid = true;
-    return k.keys;
+    Prepared& p = prepared_[static_cast<size_t>(order.id())];
+    if (p.valid && p.sortUseService == options_.SortUseService) return p.rows;
+    const ServiceSortSpec spec(order, options_.SortUseService);
+    std::vector<ServiceSortKey> keys = spec.buildKeys(set_->cdsSERV);
+    spec.sort(set_->cdsSERV, keys);
+    p.rows.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        p.rows[i] = keys[i].row;
+    p.sortUseService = options_.SortUseService;
+    p.valid = true;
+    return p.rows;
 }
 
 void ServiceView::rebuildSorted() {
-    sorted_.clear();
-    if (!set_) return;
-    std::vector<ServiceSortKey> keys = sortKeys(orderKind_);
-    ServiceSortSpec spec(orderKind_, options_.SortUseService);
-    std::sort(keys.begin(), keys.end(), spec.comparator(set_->cdsSERV));
-    sorted_.resize(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        sorted_[i] = keys[i].row;
+    if (!set_) {
+        sorted_.clear();
+        return;
+    }
+    sorted_ = preparedOrder(orderKind_);
 }
 
 void ServiceView::rebuildFiltered() {
@@ -392,10 +492,30 @@ std::optional<size_t> ServiceView::search(SearchMode mode) {
     currentAce_.reset();
     Searcher s(*set_, fileOptions_.Transliteration, searchArg_);
     const auto& rows = set_->cdsSERV.rows();
-    for (size_t v = start; v < order_.size(); ++v) {
+    // The rows just below the start first, in list order.
+    const size_t near = std::min(order_.size(), start + kSearchWindow);
+    for (size_t v = start; v < near; ++v) {
         if (s.matches(rows[order_[v]])) {
             select(v);
             return v;
+        }
+    }
+    // The rest in table order, which reads the rows front to back; then the first hit in list order.
+    if (near < order_.size()) {
+        enum : uint8_t { kSkip, kTest, kHit };
+        std::vector<uint8_t> state(rows.size(), kSkip);
+        for (size_t v = near; v < order_.size(); ++v)
+            state[order_[v]] = kTest;
+        constexpr size_t kAhead = 8;
+        for (size_t t = 0; t < rows.size(); ++t) {
+            if (t + kAhead < rows.size()) Searcher::prefetch(rows[t + kAhead]);
+            if (state[t] == kTest && s.matches(rows[t])) state[t] = kHit;
+        }
+        for (size_t v = near; v < order_.size(); ++v) {
+            if (state[order_[v]] == kHit) {
+                select(v);
+                return v;
+            }
         }
     }
     ui_.message(BoxKind::Info, ui_.tr("No (more) occurrences of \"%\" found in services.", {searchArg_}));

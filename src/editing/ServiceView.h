@@ -92,9 +92,11 @@ class ServiceView {
     // is not changed.
     std::optional<size_t> typeAhead(std::string_view typed) const;
 
-    // The sort keys of an order, prepared once and kept until cdsSERV changes.
-    const std::vector<ServiceSortKey>& sortKeys(ServiceOrder order);
-    bool hasSortKeys(ServiceOrder order) const;
+    // The rows of the table in an order: the order's key, prepared by its first sort (from the
+    // sort keys of its fields) and kept until cdsSERV changes, so sorting by the column again only
+    // applies it.
+    const std::vector<uint32_t>& preparedOrder(ServiceOrder order);
+    bool isPrepared(ServiceOrder order) const;
 
   private:
     class Searcher;
@@ -124,14 +126,12 @@ class ServiceView {
     mutable std::vector<uint32_t> inverse_;  // table row -> view row (or none)
     mutable bool inverseValid_ = false;
 
-    struct KeyCache {
-        std::vector<ServiceSortKey> keys;
+    struct Prepared {
+        std::vector<uint32_t> rows;
         bool valid = false;
         bool sortUseService = false;
-        uint64_t lastUse = 0;
     };
-    std::array<KeyCache, kServiceOrderCount> keys_;
-    uint64_t keyUse_ = 0;
+    std::array<Prepared, kServiceOrderCount> prepared_;
 
     std::vector<size_t> selected_;
     std::vector<int32_t> selectedAce_;  // servAceNr of each selected row, noted when selected

@@ -491,25 +491,27 @@ TEST(ServiceSorting, OpenOrderIsNameThenPackageAndKeysAreKept) {
     EXPECT_EQ(env.view.service(1).servPackage, "alpha");
     EXPECT_EQ(env.view.service(2).servPackage, "Zeta");
 
-    EXPECT_FALSE(env.view.hasSortKeys(ServiceOrder::Column(ServCol::SID)));
+    EXPECT_FALSE(env.view.isPrepared(ServiceOrder::Column(ServCol::SID)));
     env.view.sortByColumn(ServCol::SID);
-    EXPECT_TRUE(env.view.hasSortKeys(ServiceOrder::Column(ServCol::SID)));
+    EXPECT_TRUE(env.view.isPrepared(ServiceOrder::Column(ServCol::SID)));
     EXPECT_EQ(env.view.order(), ServiceOrder::Column(ServCol::SID));
     // A change of the data drops the prepared keys.
     env.set.cdsSERV.mutableRow(0).servSID = 99;
-    EXPECT_FALSE(env.view.hasSortKeys(ServiceOrder::Column(ServCol::SID)));
+    EXPECT_FALSE(env.view.isPrepared(ServiceOrder::Column(ServCol::SID)));
     EXPECT_TRUE(env.view.refresh());
     EXPECT_EQ(env.view.service(2).servSID, 99);
     EXPECT_FALSE(env.view.refresh());
 }
 
 TEST(ServiceSorting, TextKeysTieOnlyOnLongTexts) {
-    // Texts sharing their first seven bytes are told apart by the full comparison.
-    EXPECT_EQ(TextPrefixKey("abc", 3), TextPrefixKey("ABC", 3));
-    EXPECT_LT(TextPrefixKey("AB", 2), TextPrefixKey("AB\0", 3));
-    EXPECT_LT(TextPrefixKey("ABCDEFG", 7), TextPrefixKey("ABCDEFGH", 8));
-    EXPECT_EQ(TextPrefixKey("ABCDEFGH", 8), TextPrefixKey("ABCDEFGZZ", 9));
-    EXPECT_LT(TextPrefixKey("\x7F", 1), TextPrefixKey("\xC3", 1));  // bytes compare unsigned
+    // Texts sharing their first fifteen bytes are told apart by the full comparison.
+    auto key = [](std::string_view s) { return TextPrefixKey(s.data(), s.size()); };
+    EXPECT_EQ(key("abc"), key("ABC"));
+    EXPECT_LT(key("AB"), key(std::string_view("AB\0", 3)));
+    EXPECT_LT(key("ABCDEFGHIJKLMNO"), key("ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(key("ABCDEFGHIJKLMNOP"), key("ABCDEFGHIJKLMNOZZ"));
+    EXPECT_LT(key("\x7F"), key("\xC3"));  // bytes compare unsigned
+    EXPECT_LT(key("SKY SPORT"), key("SKY SPORTS"));
 }
 
 // ---- Selection across sort and filter
@@ -587,6 +589,28 @@ TEST(ServiceSearch, NewSearchAsksAndRepeatGoesOnWithoutWrapping) {
     EXPECT_EQ(fs.ui.inputs[1].prefilled, "SKY");
     ASSERT_TRUE(hit);
     EXPECT_EQ(fs.view.service(*hit).servCleanName, "Crypt");
+}
+
+TEST(ServiceSearch, HitsFarDownComeInListOrder) {
+    ViewEnv env;
+    // Table order runs against list order, and the hits lie beyond the rows tested first.
+    for (int i = 2999; i >= 0; --i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%04d", i);
+        std::string n = name;
+        if (i == 1500 || i == 2500) n += " needle";
+        env.add(n);
+    }
+    env.attach();
+    env.view.setSearchArg("NEEDLE");
+    auto first = env.view.search(SearchMode::Repeat);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, 1500u);
+    auto second = env.view.search(SearchMode::Repeat);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(*second, 2500u);
+    EXPECT_FALSE(env.view.search(SearchMode::Repeat));
+    EXPECT_EQ(env.ui.boxes.size(), 1u);
 }
 
 TEST(ServiceSearch, CancelAndEmptyArgumentsStop) {
