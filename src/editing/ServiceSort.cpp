@@ -18,13 +18,13 @@ uint64_t Pair(int32_t hi, int32_t lo) {
     return Biased(hi) << 32 | Biased(lo);
 }
 
-std::string_view TextOf(const ServiceRow& r, ServiceSortSpec::Text t) {
+std::string_view TextOf(const ServiceRow& r, ServiceSorter::Text t) {
     switch (t) {
-        case ServiceSortSpec::Text::Name:
+        case ServiceSorter::Text::Name:
             return r.servCleanNameUpper;
-        case ServiceSortSpec::Text::Package:
+        case ServiceSorter::Text::Package:
             return r.servPackageUpper;
-        case ServiceSortSpec::Text::TypeText:
+        case ServiceSorter::Text::TypeText:
             return r.servTypeTxt;
         default:
             return {};
@@ -32,8 +32,8 @@ std::string_view TextOf(const ServiceRow& r, ServiceSortSpec::Text t) {
 }
 
 // Texts whose keys tie: both are at least sixteen bytes long and share their first fifteen.
-int CompareTexts(const ServiceRow& x, const ServiceRow& y, ServiceSortSpec::Text t) {
-    if (t == ServiceSortSpec::Text::TypeText) return CompareNoCaseAscii(x.servTypeTxt, y.servTypeTxt);
+int CompareTexts(const ServiceRow& x, const ServiceRow& y, ServiceSorter::Text t) {
+    if (t == ServiceSorter::Text::TypeText) return CompareNoCaseAscii(x.servTypeTxt, y.servTypeTxt);
     // The upper-case copies compare as bytes.
     return TextOf(x, t).compare(TextOf(y, t));
 }
@@ -120,7 +120,7 @@ TextKey TextPrefixKey(const char* data, size_t size) {
     return k;
 }
 
-ServiceSortSpec::ServiceSortSpec(ServiceOrder order, bool sortUseService) : column_(order.column) {
+ServiceSorter::ServiceSorter(ServiceOrder order, bool sortUseService) : column_(order.column) {
     if (order.namePackage) {
         column_ = ServCol::Service;
         primary_ = Text::Name;
@@ -143,7 +143,7 @@ ServiceSortSpec::ServiceSortSpec(ServiceOrder order, bool sortUseService) : colu
     if (sortUseService && order.column != ServCol::Service) secondary_ = Text::Name;
 }
 
-std::vector<ServiceSortKey> ServiceSortSpec::buildKeys(const ServiceTable& table) const {
+std::vector<ServiceSortKey> ServiceSorter::buildKeys(const ServiceTable& table) const {
     const auto& rows = table.rows();
     const size_t n = rows.size();
     std::vector<ServiceSortKey> keys;
@@ -182,15 +182,15 @@ std::vector<ServiceSortKey> ServiceSortSpec::buildKeys(const ServiceTable& table
     return keys;
 }
 
-bool ServiceSortSpec::sameTexts(const ServiceTable& table, const ServiceSortKey* first,
-                                const ServiceSortKey* last, Text t) {
+bool ServiceSorter::sameTexts(const ServiceTable& table, const ServiceSortKey* first,
+                              const ServiceSortKey* last, Text t) {
     for (const ServiceSortKey* k = first + 1; k < last; ++k) {
         if (CompareTexts(table[first->row], table[k->row], t) != 0) return false;
     }
     return true;
 }
 
-void ServiceSortSpec::sort(const ServiceTable& table, std::vector<ServiceSortKey>& keys) const {
+void ServiceSorter::sort(const ServiceTable& table, std::vector<ServiceSortKey>& keys) const {
     std::sort(keys.begin(), keys.end(), [](const ServiceSortKey& x, const ServiceSortKey& y) {
         if (x.k[0] != y.k[0]) return x.k[0] < y.k[0];
         if (x.k[1] != y.k[1]) return x.k[1] < y.k[1];
@@ -225,7 +225,7 @@ void ServiceSortSpec::sort(const ServiceTable& table, std::vector<ServiceSortKey
     }
 }
 
-int ServiceSortSpec::compareLong(const ServiceTable& table, uint32_t x, uint32_t y, Text t) {
+int ServiceSorter::compareLong(const ServiceTable& table, uint32_t x, uint32_t y, Text t) {
     return CompareTexts(table[x], table[y], t);
 }
 
