@@ -18,16 +18,14 @@ uint64_t Pair(int32_t hi, int32_t lo) {
     return Biased(hi) << 32 | Biased(lo);
 }
 
-std::string_view TextOf(const ServiceRow& r, ServiceSorter::Text t) {
+const std::string& TextOf(const ServiceRow& r, ServiceSorter::Text t) {
     switch (t) {
         case ServiceSorter::Text::Name:
             return r.servCleanNameUpper;
         case ServiceSorter::Text::Package:
             return r.servPackageUpper;
-        case ServiceSorter::Text::TypeText:
-            return r.servTypeTxt;
         default:
-            return {};
+            return r.servTypeTxt;
     }
 }
 
@@ -35,7 +33,7 @@ std::string_view TextOf(const ServiceRow& r, ServiceSorter::Text t) {
 int CompareTexts(const ServiceRow& x, const ServiceRow& y, ServiceSorter::Text t) {
     if (t == ServiceSorter::Text::TypeText) return CompareNoCaseAscii(x.servTypeTxt, y.servTypeTxt);
     // The upper-case copies compare as bytes.
-    return TextOf(x, t).compare(TextOf(y, t));
+    return std::string_view(TextOf(x, t)).compare(TextOf(y, t));
 }
 
 uint64_t NumericKey(const ServiceRow& r, ServCol c) {
@@ -148,11 +146,19 @@ std::vector<ServiceSortKey> ServiceSorter::buildKeys(const ServiceTable& table) 
     const size_t n = rows.size();
     std::vector<ServiceSortKey> keys;
     keys.reserve(n);
-    constexpr size_t kAhead = 6;
+    // The rows are large: the lines holding their texts are fetched well ahead, the texts'
+    // own bytes a little later.
+    constexpr size_t kRowsAhead = 16;
+    constexpr size_t kTextsAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        // The rows are large: their text fields are fetched a few rows ahead.
-        if (i + kAhead < n) {
-            const ServiceRow& next = rows[i + kAhead];
+        if (i + kRowsAhead < n) {
+            const ServiceRow& far = rows[i + kRowsAhead];
+            if (primary_ != Text::None) __builtin_prefetch(&TextOf(far, primary_));
+            if (secondary_ != Text::None) __builtin_prefetch(&TextOf(far, secondary_));
+            if (primary_ == Text::None) __builtin_prefetch(&far.servFreq);
+        }
+        if (i + kTextsAhead < n) {
+            const ServiceRow& next = rows[i + kTextsAhead];
             if (primary_ != Text::None) __builtin_prefetch(TextOf(next, primary_).data());
             if (secondary_ != Text::None) __builtin_prefetch(TextOf(next, secondary_).data());
         }
