@@ -45,7 +45,7 @@ QStringList LanguageFolders() {
     return {UserDataFolder(), InstalledDataFolder()};
 }
 
-int RunKestrova(int& argc, char** argv) {
+int RunKestrova(int& argc, char** argv, const MainWindowExtension& extend) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrova");
     QApplication::setApplicationVersion(AppVersionText());
@@ -60,6 +60,7 @@ int RunKestrova(int& argc, char** argv) {
     TFormSplash splash(context.appVersion);
     splash.showAndPause(kSplashPauseMs);
     main.createDialogs();
+    if (extend) extend(main, context);
     splash.hide();
 
     main.FormShow();
