@@ -171,6 +171,25 @@ void FtpCommands::unpackPicons() {
 
 // --- wiring -----------------------------------------------------------------------------------
 
+namespace {
+
+// The end-to-end test: once the window is up (start-up runs nested event loops while it reads the
+// keyring), the dialog is shown as a user opens it and its receive button clicked.
+void StartTestReceive(TFormMain& main, FtpCommands& commands) {
+    QTimer::singleShot(50, &commands, [&main, &commands] {
+        if (!main.isVisible() || main.OnStart()) {
+            StartTestReceive(main, commands);
+            return;
+        }
+        TFormFTP* form = commands.formFTP();
+        QTimer::singleShot(200, form, [form] { form->form().bReceive->click(); });
+        commands.tbFTPClick();
+        main.setProperty("kestrovaTestBusy", false);
+    });
+}
+
+}  // namespace
+
 FtpCommands* InstallFtpCommands(TFormMain& main, ShellContext& context) {
     auto* commands = new FtpCommands(main, context);
     commands->setObjectName("FtpCommands");
@@ -184,12 +203,9 @@ FtpCommands* InstallFtpCommands(TFormMain& main, ShellContext& context) {
         QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPUpClick(); });
 
     if (qEnvironmentVariableIsSet("KESTROVA_TEST_FTP_RECEIVE")) {
-        // The end-to-end test: the dialog as a user opens it, and its receive button clicked.
-        QTimer::singleShot(0, commands, [commands] {
-            TFormFTP* form = commands->formFTP();
-            QTimer::singleShot(200, form, [form] { form->form().bReceive->click(); });
-            commands->tbFTPClick();
-        });
+        // The start-up state dump waits for the receive.
+        main.setProperty("kestrovaTestBusy", true);
+        StartTestReceive(main, *commands);
     }
     return commands;
 }

@@ -22,6 +22,11 @@ namespace {
 constexpr int kSplashPauseMs = 500;
 
 void DumpStateAndClose(TFormMain& main) {
+    // A check that drives a command at start-up marks the window busy until it is done.
+    if (main.property("kestrovaTestBusy").toBool()) {
+        QTimer::singleShot(200, &main, [&main] { DumpStateAndClose(main); });
+        return;
+    }
     std::string state = main.stateDump();
     std::fwrite(state.data(), 1, state.size(), stdout);
     std::fflush(stdout);

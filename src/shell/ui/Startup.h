@@ -21,7 +21,8 @@ QStringList LanguageFolders();
 //
 // With KESTROVA_STATE_DUMP set, the program prints its state after start-up ("name=value"
 // lines), saves a picture of the window to KESTROVA_SCREENSHOT when that is set, and closes
-// the window as a user would.
+// the window as a user would; it waits while the window's "kestrovaTestBusy" property is true
+// (a check that drives a command at start-up, such as KESTROVA_TEST_FTP_RECEIVE).
 int RunKestrova(int& argc, char** argv, const MainWindowExtension& extend = {});
 
 }  // namespace kestrova::ui
