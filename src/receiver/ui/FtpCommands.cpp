@@ -184,7 +184,9 @@ void StartTestReceive(TFormMain& main, FtpCommands& commands) {
         TFormFTP* form = commands.formFTP();
         QTimer::singleShot(200, form, [form] { form->form().bReceive->click(); });
         commands.tbFTPClick();
-        main.setProperty("kestrovaTestBusy", false);
+        // The window repaints where the dialog was before the check takes its picture.
+        main.repaint();
+        QTimer::singleShot(500, &main, [&main] { main.setProperty("kestrovaTestBusy", false); });
     });
 }
 
