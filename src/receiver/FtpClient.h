@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ReceiverLog.h"
 #include "TlsTrust.h"
 
 namespace kestrova {
@@ -41,9 +42,6 @@ struct FtpSettings {
 };
 
 enum class FtpConnectResult { Ok, ConnectFailed, LoginFailed };
-
-// Shown in place of a password anywhere a command is traced.
-inline constexpr std::string_view kPasswordMask = "********";
 
 class FtpClient {
   public:

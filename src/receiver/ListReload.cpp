@@ -81,7 +81,7 @@ ReloadOutcome ReloadLists(const WebSettings& s, int settingsVersion, bool blackL
     return out;
 }
 
-void ReportReload(UiPort& ui, FtpLogSink* ftpLog, const ReloadOutcome& outcome) {
+void ReportReload(UiPort& ui, ReceiverLogSink* ftpLog, const ReloadOutcome& outcome) {
     WriteLines(ui, ftpLog, outcome.lines);
     if (outcome.failed) {
         ui.message(BoxKind::Error,

@@ -27,6 +27,6 @@ ReloadOutcome ReloadLists(const WebSettings& s, int settingsVersion, bool blackL
 WebTimeouts ReloadTimeouts(int settingsVersion);
 
 // On the UI thread: the outcome's lines and, when it failed, the error box.
-void ReportReload(UiPort& ui, FtpLogSink* ftpLog, const ReloadOutcome& outcome);
+void ReportReload(UiPort& ui, ReceiverLogSink* ftpLog, const ReloadOutcome& outcome);
 
 }  // namespace kestrova

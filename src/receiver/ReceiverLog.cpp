@@ -16,13 +16,13 @@ std::string LineText(UiPort& ui, const ReceiverLine& line) {
     }
 }
 
-void WriteLine(UiPort& ui, FtpLogSink* ftpLog, const ReceiverLine& line) {
+void WriteLine(UiPort& ui, ReceiverLogSink* ftpLog, const ReceiverLine& line) {
     const std::string text = LineText(ui, line);
     if (line.toRunLog) ui.log(line.severity, text);
     if (line.toFtpLog && ftpLog) ftpLog->addLine(text, line.colour);
 }
 
-void WriteLines(UiPort& ui, FtpLogSink* ftpLog, const std::vector<ReceiverLine>& lines) {
+void WriteLines(UiPort& ui, ReceiverLogSink* ftpLog, const std::vector<ReceiverLine>& lines) {
     for (const ReceiverLine& l : lines)
         WriteLine(ui, ftpLog, l);
 }

@@ -12,9 +12,9 @@ namespace kestrova {
 enum class LineColour { Normal, Red };
 
 // The FTP dialog's log (kept also while the dialog is hidden).
-class FtpLogSink {
+class ReceiverLogSink {
   public:
-    virtual ~FtpLogSink() = default;
+    virtual ~ReceiverLogSink() = default;
     virtual void addLine(std::string_view text, LineColour colour) = 0;
 };
 
@@ -35,8 +35,8 @@ inline ReceiverLine Line(char severity, std::string english, std::vector<std::st
 // The translated text of a line.
 std::string LineText(UiPort& ui, const ReceiverLine& line);
 // Writes each line to the run log and the FTP log (when given), in order.
-void WriteLines(UiPort& ui, FtpLogSink* ftpLog, const std::vector<ReceiverLine>& lines);
-void WriteLine(UiPort& ui, FtpLogSink* ftpLog, const ReceiverLine& line);
+void WriteLines(UiPort& ui, ReceiverLogSink* ftpLog, const std::vector<ReceiverLine>& lines);
+void WriteLine(UiPort& ui, ReceiverLogSink* ftpLog, const ReceiverLine& line);
 
 // What a log line shows in place of a password: a fixed mask that tells nothing of its length.
 inline constexpr std::string_view kPasswordMask = "********";

@@ -48,7 +48,7 @@ TelnetParams TelnetParamsFor(const WebSettings& s, std::string userTelnetCmd, st
                         std::move(remotePathPicons)};
 }
 
-void StartQuickAction(QuickAction action, ReceiverLink link, UiPort& ui, FtpLogSink* ftpLog,
+void StartQuickAction(QuickAction action, ReceiverLink link, UiPort& ui, ReceiverLogSink* ftpLog,
                       const FollowUpContext& context, std::function<void()> finished) {
     switch (action) {
         case QuickAction::Reload:

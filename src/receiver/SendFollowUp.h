@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "FtpTransfer.h"
 #include "ListReload.h"
 #include "TelnetClient.h"
 #include "WebWorker.h"
@@ -13,8 +14,6 @@ namespace kestrova {
 // After a successful send, with "Auto Reload Settings Enigma2" ticked, the lists are reloaded in
 // settings versions 3 and 4 only.
 bool AutoReloadAfterSend(int settingsVersion, bool autoReloadTicked);
-
-enum class QuickAction { Reload, Reboot, CustomCommand, Nothing };
 
 struct QuickActionOptions {
     bool reload = true;          // "QuickFTP Reload"
@@ -51,7 +50,7 @@ struct FollowUpContext {
 
 // Starts the action (the reload on the web worker, reboot and user command through telnet);
 // finished runs on the UI thread when it is over (at once for Nothing).
-void StartQuickAction(QuickAction action, ReceiverLink link, UiPort& ui, FtpLogSink* ftpLog,
+void StartQuickAction(QuickAction action, ReceiverLink link, UiPort& ui, ReceiverLogSink* ftpLog,
                       const FollowUpContext& context, std::function<void()> finished);
 
 }  // namespace kestrova

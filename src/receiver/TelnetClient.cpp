@@ -211,7 +211,7 @@ void TelnetRunner::post(std::function<void()> f) {
     if (!stopping_) post_(std::move(f));
 }
 
-bool TelnetRunner::start(UiPort& ui, FtpLogSink* ftpLog, TelnetEndpoint endpoint, TelnetCommand command,
+bool TelnetRunner::start(UiPort& ui, ReceiverLogSink* ftpLog, TelnetEndpoint endpoint, TelnetCommand command,
                          TelnetParams params, TelnetLimits limits,
                          std::function<void(const TelnetOutcome&)> finished) {
     if (running_.load()) {

@@ -53,7 +53,7 @@ class TelnetRunner {
 
     // Starts a command. While an earlier one still runs it fails like a connect failure (logged on
     // the spot) and returns false. finished runs on the UI thread after the last line, also then.
-    bool start(UiPort& ui, FtpLogSink* ftpLog, TelnetEndpoint endpoint, TelnetCommand command,
+    bool start(UiPort& ui, ReceiverLogSink* ftpLog, TelnetEndpoint endpoint, TelnetCommand command,
                TelnetParams params, TelnetLimits limits, std::function<void(const TelnetOutcome&)> finished);
     bool running() const { return running_.load(); }
 

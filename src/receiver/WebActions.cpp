@@ -22,7 +22,7 @@ void StartZap(WebWorker& worker, UiPort& ui, ZapCommand command,
         });
 }
 
-void StartReload(WebWorker& worker, UiPort& ui, FtpLogSink* ftpLog, WebSettings settings, int settingsVersion,
+void StartReload(WebWorker& worker, UiPort& ui, ReceiverLogSink* ftpLog, WebSettings settings, int settingsVersion,
                  bool blackList, std::function<void(bool ok)> finished) {
     WriteLines(ui, ftpLog, ReloadIntroLines(settingsVersion));
     worker.run<ReloadOutcome>(

@@ -86,7 +86,7 @@ class TelnetPeer {
 };
 
 // The FTP dialog's log of a test.
-class RecordingFtpLog : public FtpLogSink {
+class RecordingFtpLog : public ReceiverLogSink {
   public:
     struct Row {
         std::string text;

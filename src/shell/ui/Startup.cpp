@@ -22,6 +22,11 @@ namespace {
 constexpr int kSplashPauseMs = 500;
 
 void DumpStateAndClose(TFormMain& main) {
+    // A check that drives a command at start-up marks the window busy until it is done.
+    if (main.property("kestrovaTestBusy").toBool()) {
+        QTimer::singleShot(200, &main, [&main] { DumpStateAndClose(main); });
+        return;
+    }
     std::string state = main.stateDump();
     std::fwrite(state.data(), 1, state.size(), stdout);
     std::fflush(stdout);
@@ -45,7 +50,7 @@ QStringList LanguageFolders() {
     return {UserDataFolder(), InstalledDataFolder()};
 }
 
-int RunKestrova(int& argc, char** argv) {
+int RunKestrova(int& argc, char** argv, const MainWindowExtension& extend) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrova");
     QApplication::setApplicationVersion(AppVersionText());
@@ -60,6 +65,7 @@ int RunKestrova(int& argc, char** argv) {
     TFormSplash splash(context.appVersion);
     splash.showAndPause(kSplashPauseMs);
     main.createDialogs();
+    if (extend) extend(main, context);
     splash.hide();
 
     main.FormShow();

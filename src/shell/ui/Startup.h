@@ -2,10 +2,17 @@
 // The program's life: start-up in its fixed order, the message loop, the end.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace kestrova::ui {
+
+class TFormMain;
+struct ShellContext;
+
+// What the program adds to the main window once its dialogs exist (the receiver link's commands).
+using MainWindowExtension = std::function<void(TFormMain&, ShellContext&)>;
 
 // The folders searched for language files: the user's own data folder, then the installed data.
 QStringList LanguageFolders();
@@ -14,7 +21,8 @@ QStringList LanguageFolders();
 //
 // With KESTROVA_STATE_DUMP set, the program prints its state after start-up ("name=value"
 // lines), saves a picture of the window to KESTROVA_SCREENSHOT when that is set, and closes
-// the window as a user would.
-int RunKestrova(int& argc, char** argv);
+// the window as a user would; it waits while the window's "kestrovaTestBusy" property is true
+// (a check that drives a command at start-up, such as KESTROVA_TEST_FTP_RECEIVE).
+int RunKestrova(int& argc, char** argv, const MainWindowExtension& extend = {});
 
 }  // namespace kestrova::ui

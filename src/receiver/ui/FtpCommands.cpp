@@ -1,0 +1,215 @@
+#include "FtpCommands.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ListReload.h"
+#include "QtUiPort.h"
+#include "ReceiverSettings.h"
+#include "SendFollowUp.h"
+#include "TFormFTP.h"
+#include "WebActions.h"
+#include "ui_TFormFTP.h"
+#include "ui_TFormMain.h"
+
+namespace kestrova::ui {
+
+namespace {
+
+std::string S(const QString& s) {
+    return s.toStdString();
+}
+
+// Translation as the calling window, for messages with their arguments in a vector.
+FtpTranslate TranslateAs(const Translator& translator, std::string window) {
+    return [&translator, window = std::move(window)](std::string_view english,
+                                                     const std::vector<std::string>& a) -> std::string {
+        switch (a.size()) {
+            case 0:
+                return translator.ztLngTrns(window, english);
+            case 1:
+                return translator.ztLngTrns(window, english, {a[0]});
+            case 2:
+                return translator.ztLngTrns(window, english, {a[0], a[1]});
+            case 3:
+                return translator.ztLngTrns(window, english, {a[0], a[1], a[2]});
+            default:
+                return translator.ztLngTrns(window, english, {a[0], a[1], a[2], a[3]});
+        }
+    };
+}
+
+}  // namespace
+
+FtpCommands::FtpCommands(TFormMain& main, ShellContext& context)
+    : QObject(&main), main_(main), context_(context) {
+    // Results of the web and telnet workers come back on the UI thread.
+    PostToUi post = [this](std::function<void()> f) {
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    };
+    web_ = std::make_unique<WebWorker>(post);
+    telnet_ = std::make_unique<TelnetRunner>(post);
+}
+
+FtpCommands::~FtpCommands() {
+    // The workers end before the log they write to.
+    telnet_.reset();
+    web_.reset();
+}
+
+TFormFTP* FtpCommands::formFTP() {
+    if (!form_) form_ = new TFormFTP(*this, &main_);
+    return form_;
+}
+
+ReceiverLogSink& FtpCommands::dialogSink() {
+    return logLines_;
+}
+
+void FtpCommands::LogLines::addLine(std::string_view text, LineColour colour) {
+    log.append(std::string(text), colour == LineColour::Red ? FtpLog::Kind::Error : FtpLog::Kind::Step);
+}
+
+FtpContext FtpCommands::context(std::string_view window) {
+    options_ = main_.config().fileSetOptions();
+    options_.AppVersion = context_.appVersion;
+    FtpContext ctx{FtpSettingsFromConfig(main_.config(), main_.settings()),
+                   options_,
+                   main_.session(),
+                   main_.port(),
+                   ftpLog_,
+                   TranslateAs(main_.translator(), std::string(window))};
+    ctx.showResultMsg = main_.config().ShowResultMsg;
+    ctx.trustCertificate = [this](const std::string& sha256, bool replacesPin) {
+        return trustCertificate(sha256, replacesPin);
+    };
+    return ctx;
+}
+
+bool FtpCommands::trustCertificate(const std::string& sha256, bool replacesPin) {
+    std::string fingerprint = FormatFingerprint(sha256);
+    std::string question =
+        replacesPin ? main_.ztLngTrns(
+                          "The Dreambox now presents a different TLS certificate than the one you "
+                          "trusted.~SHA-256 fingerprint:~%~~Trust this certificate for profile \"%\"?",
+                          {fingerprint, S(main_.config().ProfilesName)})
+                    : main_.ztLngTrns(
+                          "The TLS certificate of the Dreambox is not trusted.~SHA-256 "
+                          "fingerprint:~%~~Trust this certificate for profile \"%\"?",
+                          {fingerprint, S(main_.config().ProfilesName)});
+    if (main_.port().ask(BoxKind::Warning, question, Buttons::YesNo) != Answer::Yes) return false;
+    StorePinnedFingerprint(main_.settings(), main_.config(), sha256);
+    main_.port().logTr('i', "TLS certificate % trusted for profile \"%\".",
+                       {fingerprint, S(main_.config().ProfilesName)});
+    return true;
+}
+
+SendOptions FtpCommands::sendOptions(bool quick) {
+    const Config& c = main_.config();
+    TFormFTP* form = formFTP();
+    SendOptions o;
+    o.cleanUp = form->cleanUpTicked();
+    o.autoReload = form->autoReloadTicked();
+    o.piconUpload = form->piconUploadTicked();
+    o.quick = quick;
+    o.quickAction =
+        ChooseQuickAction({c.QuickFTPReload, c.QuickFTPReboot, c.QuickFTPCustomCmd, c.QuickFTPNothing});
+    o.userTelnetCmd = S(c.UserTelnetCmd);
+    o.piconFolder = S(c.ProfilePathPicons.isEmpty() ? c.LocalPathPicons : c.ProfilePathPicons);
+    return o;
+}
+
+// --- commands of the main window --------------------------------------------------------------
+
+void FtpCommands::tbFTPClick() {
+    if (busy_) return;
+    formFTP()->exec();
+}
+
+bool FtpCommands::tbFFTPDownClick() {
+    return exclusive([this] {
+        FtpContext ctx = context("FormMain");
+        return FastDownload(ctx, main_.lastUsedDirectory());
+    });
+}
+
+bool FtpCommands::tbFFTPUpClick() {
+    return exclusive([this] {
+        FtpContext ctx = context("FormMain");
+        return FastUpload(ctx, main_.session().set().Dir, sendOptions(true), *this);
+    });
+}
+
+// --- what follows a send ----------------------------------------------------------------------
+
+void FtpCommands::reloadSettings() {
+    const FileSet& set = main_.session().set();
+    StartReload(*web_, main_.port(), &dialogSink(), WebSettingsFromConfig(main_.config(), main_.settings()),
+                set.SettingsVersion, set.BlackList, {});
+}
+
+void FtpCommands::telnet(TelnetCommand command) {
+    const Config& c = main_.config();
+    WebSettings web = WebSettingsFromConfig(c, main_.settings());
+    telnet_->start(main_.port(), &dialogSink(), TelnetEndpointFor(web), command,
+                   TelnetParamsFor(web, S(c.UserTelnetCmd), S(c.DreamboxCmdPrompt), S(c.RemotePathPicons)),
+                   TelnetLimits{}, {});
+}
+
+void FtpCommands::reboot() {
+    telnet(TelnetCommand::Reboot);
+}
+
+void FtpCommands::runCustomCommand() {
+    telnet(TelnetCommand::UserCommand);
+}
+
+void FtpCommands::unpackPicons() {
+    telnet(TelnetCommand::PiconUnzip);
+}
+
+// --- wiring -----------------------------------------------------------------------------------
+
+namespace {
+
+// The end-to-end test: once the window is up (start-up runs nested event loops while it reads the
+// keyring), the dialog is shown as a user opens it and its receive button clicked.
+void StartTestReceive(TFormMain& main, FtpCommands& commands) {
+    QTimer::singleShot(50, &commands, [&main, &commands] {
+        if (!main.isVisible() || main.OnStart()) {
+            StartTestReceive(main, commands);
+            return;
+        }
+        TFormFTP* form = commands.formFTP();
+        QTimer::singleShot(200, form, [form] { form->form().bReceive->click(); });
+        commands.tbFTPClick();
+        // The window repaints where the dialog was before the check takes its picture.
+        main.repaint();
+        QTimer::singleShot(500, &main, [&main] { main.setProperty("kestrovaTestBusy", false); });
+    });
+}
+
+}  // namespace
+
+FtpCommands* InstallFtpCommands(TFormMain& main, ShellContext& context) {
+    auto* commands = new FtpCommands(main, context);
+    commands->setObjectName("FtpCommands");
+    commands->formFTP();
+    Ui::TFormMain& f = main.form();
+    for (QAction* a : {f.tbFTP, f.fmFTP})
+        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFTPClick(); });
+    for (QAction* a : {f.tbFFTPDown, f.fmFFTPDown})
+        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPDownClick(); });
+    for (QAction* a : {f.tbFFTPUp, f.fmFFTPUp})
+        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPUpClick(); });
+
+    if (qEnvironmentVariableIsSet("KESTROVA_TEST_FTP_RECEIVE")) {
+        // The start-up state dump waits for the receive.
+        main.setProperty("kestrovaTestBusy", true);
+        StartTestReceive(main, *commands);
+    }
+    return commands;
+}
+
+}  // namespace kestrova::ui

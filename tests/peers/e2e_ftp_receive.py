@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Receives a real file-set through the FTP dialog of the real kestrova program: starts the
+receiver's FTP peer serving a copy of the set as /etc/enigma2 (satellites.xml in /etc/tuxbox),
+starts the program under its own Xvfb display with a fresh settings folder pointing at the peer
+and an empty data folder, lets it open the FTP dialog and click its receive button
+(KESTROVA_TEST_FTP_RECEIVE), and checks that the set arrived, byte for byte, and is open.
+Keeps a screenshot.
+
+Usage: e2e_ftp_receive.py --exe PATH --python PYTHON --fixture DIR --screenshot FILE.png
+"""
+import argparse
+import configparser
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_start import KEYRING_SESSION, count_bouquets, count_services, read_state, start_xvfb  # noqa: E402
+
+PEERS = os.path.dirname(os.path.abspath(__file__))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--python", default=sys.executable, help="a python with pyftpdlib for the peer")
+    ap.add_argument("--fixture", required=True)
+    ap.add_argument("--screenshot", required=True)
+    args = ap.parse_args()
+
+    failures = []
+
+    def check(cond, what):
+        if not cond:
+            failures.append(what)
+
+    tmp = tempfile.mkdtemp(prefix="kestrova-e2e-ftp-")
+    xvfb = None
+    peer = None
+    try:
+        root = os.path.join(tmp, "receiver")
+        enigma2 = os.path.join(root, "etc", "enigma2")
+        tuxbox = os.path.join(root, "etc", "tuxbox")
+        os.makedirs(enigma2)
+        os.makedirs(tuxbox)
+        names = sorted(n for n in os.listdir(args.fixture) if os.path.isfile(os.path.join(args.fixture, n)))
+        for name in names:
+            target = tuxbox if name == "satellites.xml" else enigma2
+            shutil.copyfile(os.path.join(args.fixture, name), os.path.join(target, name))
+        record = os.path.join(tmp, "commands.txt")
+        peer = subprocess.Popen([args.python, os.path.join(PEERS, "ftp_peer.py"), "--root", root,
+                                 "--record", record],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        first = peer.stdout.readline().decode().split()
+        if len(first) != 2 or first[0] != "PORT":
+            raise RuntimeError("the FTP peer did not start")
+        port = first[1]
+
+        data_dir = os.path.join(tmp, "data-set")
+        os.makedirs(data_dir)
+        config_home = os.path.join(tmp, "config")
+        os.makedirs(os.path.join(config_home, "Kestrova"))
+        os.makedirs(os.path.join(tmp, "data"))
+        ini = os.path.join(config_home, "Kestrova", "Kestrova.ini")
+        with open(ini, "w") as f:
+            f.write("[General]\n"
+                    "Dreambox%%20IP%%20Address=127.0.0.1\n"
+                    "Dreambox%%20FTP%%20Port%%20Number=%s\n"
+                    "Dreambox%%20Username=root\n"
+                    "Dreambox%%20Password=dreambox\n"
+                    "Global%%20Path%%20Data=%s\n"
+                    "ShowResultMessages=0\n" % (port, data_dir))
+
+        xvfb, display = start_xvfb()
+        env = dict(os.environ)
+        for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+            env.pop(k, None)
+        env.update({
+            "DISPLAY": f":{display}",
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_CONFIG_HOME": config_home,
+            "XDG_DATA_HOME": os.path.join(tmp, "data"),
+            "XDG_RUNTIME_DIR": tmp,
+            "HOME": tmp,
+            "KESTROVA_TEST_FTP_RECEIVE": "1",
+            "KESTROVA_STATE_DUMP": "1",
+            "KESTROVA_SCREENSHOT": os.path.abspath(args.screenshot),
+        })
+        if os.path.exists(args.screenshot):
+            os.remove(args.screenshot)
+        command = [args.exe]
+        if shutil.which("dbus-run-session") and shutil.which("gnome-keyring-daemon"):
+            command = ["dbus-run-session", "--", "sh", "-c", KEYRING_SESSION, "sh", args.exe]
+        # Its own process group, so that a program that hangs is ended with everything it started.
+        proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True)
+        try:
+            out_b, err_b = proc.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            out_b, err_b = proc.communicate()
+            failures.append("the program did not end")
+        out = out_b.decode("utf-8", "replace")
+        sys.stdout.write(out)
+        sys.stderr.write(err_b.decode("utf-8", "replace"))
+        check(proc.returncode == 0, f"exit code {proc.returncode}")
+        state = read_state(out)
+
+        # Every file of the set arrived unchanged, and nothing else stayed behind.
+        check(sorted(os.listdir(data_dir)) == names, f"data folder holds {sorted(os.listdir(data_dir))}")
+        for name in names:
+            got = os.path.join(data_dir, name)
+            if os.path.exists(got):
+                with open(got, "rb") as a, open(os.path.join(args.fixture, name), "rb") as b:
+                    check(a.read() == b.read(), f"{name} differs")
+        with open(record, "rb") as f:
+            commands = f.read().decode("utf-8", "replace").splitlines()
+        check("RETR /etc/enigma2/lamedb" in commands, "lamedb not fetched")
+        check("RETR /etc/tuxbox/satellites.xml" in commands, "satellites.xml not fetched from /etc/tuxbox/")
+        check(commands and commands[-1] == "QUIT", "the connection was not closed with QUIT")
+
+        # The received set is open.
+        check(state.get("title") == "Kestrova - " + data_dir, f"title {state.get('title')!r}")
+        check(state.get("loaded") == "1", "set not loaded")
+        check(state.get("menu") == "loaded", f"menu state {state.get('menu')!r}")
+        check(state.get("dir") == data_dir, f"dir {state.get('dir')!r}")
+        services = count_services(os.path.join(args.fixture, "lamedb"))
+        check(state.get("services.total") == str(services),
+              f"total services {state.get('services.total')!r}, expected {services}")
+        bouquets = count_bouquets(args.fixture)
+        check(state.get("bouquets") == str(bouquets), f"bouquets {state.get('bouquets')!r}, expected {bouquets}")
+        check(state.get("status.3") == "Settings-type: 4", f"status panel 3 {state.get('status.3')!r}")
+        check(not any(k.startswith("log.Error") or k.startswith("log.Warning") for k in state),
+              "warnings or errors were logged")
+        check(os.path.exists(args.screenshot) and os.path.getsize(args.screenshot) > 1000, "no screenshot")
+
+        # The dialog stored its check boxes when it closed; the password went into the keyring.
+        cfg = configparser.ConfigParser(interpolation=None)
+        cfg.optionxform = str
+        cfg.read(ini)
+        general = cfg["General"] if cfg.has_section("General") else {}
+        check(general.get("CleanUpDreambox") in ("1", "true"), f"CleanUpDreambox {general.get('CleanUpDreambox')!r}")
+        check(general.get("DataPathMode") in ("0", "false"), f"DataPathMode {general.get('DataPathMode')!r}")
+        check(general.get("Dreambox%20Password") == "<keyring>",
+              f"Dreambox Password in the file: {general.get('Dreambox%20Password')!r}")
+    finally:
+        if peer:
+            peer.stdin.close()
+            try:
+                peer.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                peer.kill()
+        if xvfb:
+            xvfb.send_signal(signal.SIGTERM)
+            try:
+                xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                xvfb.kill()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    if failures:
+        print("FAILED:\n  " + "\n  ".join(failures))
+        return 1
+    print("e2e FTP receive: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,23 @@
+# The FTP dialog and the main window's FTP commands: a Qt Test program on the offscreen platform
+# against the FTP peer, and the end-to-end receive through the real program under Xvfb.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
+  add_executable(receiver_test_ui_ftp ${CMAKE_CURRENT_LIST_DIR}/test_ui_ftp.cpp)
+  target_link_libraries(receiver_test_ui_ftp PRIVATE kestrova_receiver_ui kestrova_ftppeer Qt6::Test)
+  target_include_directories(receiver_test_ui_ftp PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+  set_target_properties(receiver_test_ui_ftp PROPERTIES
+    AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui;${CMAKE_SOURCE_DIR}/src/receiver/ui")
+  add_test(NAME receiver_test_ui_ftp COMMAND receiver_test_ui_ftp)
+  set_tests_properties(receiver_test_ui_ftp PROPERTIES LABELS ftp ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 120)
+
+  find_program(KESTROVA_XVFB Xvfb)
+  if(KESTROVA_XVFB)
+    add_test(NAME receiver_e2e_ftp_receive
+      COMMAND ${KESTROVA_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_ftp_receive.py
+        --exe $<TARGET_FILE:kestrova>
+        --python ${KESTROVA_PEER_PYTHON}
+        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_ftp_receive.png)
+    set_tests_properties(receiver_e2e_ftp_receive PROPERTIES LABELS ftp TIMEOUT 180)
+  endif()
+endif()
