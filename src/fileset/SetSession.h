@@ -69,8 +69,11 @@ class SetSession {
     // its Dir until the new one has been read; askToSave puts the unsaved-changes question first.
     bool openFolder(const std::string& dir, bool askToSave = false);
 
-  private:
+    // The open's question about unsaved changes (Yes saves); false when the user cancelled or the
+    // save failed. Also asked before a receive replaces the set's files.
     bool askToSaveFirst();
+
+  private:
     bool openChosen(std::string dir);
     bool readInto(FileSet& fresh, OpenErrors& errors);
     void report(const FileSet& fresh, const OpenErrors& errors);

@@ -1,0 +1,198 @@
+// The FTP client against the receiver's FTP server: the operations the receiver link relies on,
+// in every connection mode, with the failures told apart and the password never traced.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "FtpClient.h"
+#include "FtpPeer.h"
+
+namespace kestrova {
+namespace {
+
+using test::FtpPeer;
+using test::FtpPeerOptions;
+using test::ReadFile;
+using test::WriteFile;
+
+FtpSettings SettingsFor(const FtpPeer& peer, std::string host = "127.0.0.1") {
+    FtpSettings s;
+    s.host = std::move(host);
+    s.port = std::to_string(peer.port());
+    s.user = "root";
+    s.password = "dreambox";
+    s.timeouts.connectMs = 2000;
+    s.timeouts.readMs = 3000;
+    return s;
+}
+
+struct Traced {
+    std::vector<std::string> lines;
+    FtpClient::Trace fn() {
+        return [this](bool command, std::string_view line) {
+            lines.push_back((command ? "> " : "< ") + std::string(line));
+        };
+    }
+    std::string all() const {
+        std::string s;
+        for (auto& l : lines)
+            s += l + "\n";
+        return s;
+    }
+};
+
+// Connect, list, fetch, store, delete and quit, checked on the peer's side.
+void RoundTrip(FtpPeer& peer, FtpSettings settings) {
+    test::WriteFile(peer.local("/etc/enigma2/lamedb"), "eDVB services /4/\n");
+    test::WriteFile(peer.local("/etc/enigma2/bouquets.tv"), "#NAME x\r\n");
+    test::TempDir local;
+    FtpClient ftp(settings);
+    ASSERT_EQ(ftp.connect(), FtpConnectResult::Ok) << ftp.lastError();
+    EXPECT_EQ(ftp.loginMessage(), "Login successful.");
+
+    auto listing = ftp.list("/etc/enigma2/*");
+    ASSERT_TRUE(listing.has_value()) << ftp.lastError();
+    EXPECT_EQ(*listing, (std::vector<std::string>{"/etc/enigma2/bouquets.tv", "/etc/enigma2/lamedb"}));
+
+    ASSERT_TRUE(ftp.retrieve("/etc/enigma2/lamedb", local.path() / "lamedb")) << ftp.lastError();
+    EXPECT_EQ(ReadFile(local.path() / "lamedb"), "eDVB services /4/\n");
+
+    WriteFile(local.path() / "up", std::string(200000, 'x') + "end");
+    ASSERT_TRUE(ftp.store(local.path() / "up", "/tmp/up name")) << ftp.lastError();
+    EXPECT_EQ(ReadFile(peer.local("/tmp/up name")), std::string(200000, 'x') + "end");
+
+    ASSERT_TRUE(ftp.remove("/etc/enigma2/bouquets.tv")) << ftp.lastError();
+    EXPECT_FALSE(std::filesystem::exists(peer.local("/etc/enigma2/bouquets.tv")));
+    EXPECT_TRUE(ftp.disconnect());
+    EXPECT_EQ(peer.argsOf("RETR"), std::vector<std::string>{"/etc/enigma2/lamedb"});
+    EXPECT_EQ(peer.argsOf("STOR"), std::vector<std::string>{"/tmp/up name"});
+    EXPECT_EQ(peer.commands().back(), "QUIT");
+}
+
+TEST(FtpClient, PassiveRoundTrip) {
+    FtpPeer peer;
+    RoundTrip(peer, SettingsFor(peer));
+    auto commands = peer.commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "EPSV"), commands.end());
+}
+
+TEST(FtpClient, ActiveRoundTrip) {
+    FtpPeer peer;
+    FtpSettings s = SettingsFor(peer);
+    s.passive = false;
+    RoundTrip(peer, s);
+    EXPECT_FALSE(peer.argsOf("EPRT").empty());
+}
+
+TEST(FtpClient, Ipv6RoundTrip) {
+    FtpPeerOptions o;
+    o.host = "::1";
+    std::unique_ptr<FtpPeer> peer;
+    try {
+        peer = std::make_unique<FtpPeer>(o);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "no IPv6 loopback: " << e.what();
+    }
+    FtpSettings s = SettingsFor(*peer, "::1");
+    s.ipv6 = true;
+    RoundTrip(*peer, s);
+}
+
+TEST(FtpClient, PinnedTlsRoundTrip) {
+    test::TempDir certDir;
+    auto cert = test::MakeSelfSignedCertificate(certDir.path());
+    FtpPeerOptions o;
+    o.tlsCert = cert.cert;
+    o.tlsKey = cert.key;
+    FtpPeer peer(o);
+    FtpSettings s = SettingsFor(peer);
+    s.tls = true;
+    s.trust.pinnedSha256 = cert.sha256;
+    RoundTrip(peer, s);
+    EXPECT_EQ(peer.argsOf("PROT"), std::vector<std::string>{"P"});
+}
+
+TEST(FtpClient, UnknownCertificateFailsTheConnectBeforeLogin) {
+    test::TempDir certDir;
+    auto cert = test::MakeSelfSignedCertificate(certDir.path());
+    FtpPeerOptions o;
+    o.tlsCert = cert.cert;
+    o.tlsKey = cert.key;
+    FtpPeer peer(o);
+    FtpSettings s = SettingsFor(peer);
+    s.tls = true;
+    FtpClient ftp(s);
+    EXPECT_EQ(ftp.connect(), FtpConnectResult::ConnectFailed);
+    EXPECT_TRUE(IsCertificateFailure(ftp.lastCode())) << ftp.lastError();
+    EXPECT_TRUE(peer.argsOf("USER").empty());
+}
+
+TEST(FtpClient, TlsRequiredButRefusedByAPlainServerFailsTheConnect) {
+    FtpPeer peer;
+    FtpSettings s = SettingsFor(peer);
+    s.tls = true;
+    FtpClient ftp(s);
+    EXPECT_EQ(ftp.connect(), FtpConnectResult::ConnectFailed);
+    EXPECT_TRUE(peer.argsOf("USER").empty());
+}
+
+TEST(FtpClient, RefusedLoginIsToldApartAndThePasswordIsNeverTraced) {
+    FtpPeer peer;
+    FtpSettings s = SettingsFor(peer);
+    s.password = "s3cret-pw";
+    Traced trace;
+    FtpClient ftp(s, trace.fn());
+    EXPECT_EQ(ftp.connect(), FtpConnectResult::LoginFailed);
+    EXPECT_TRUE(ftp.disconnect());
+    EXPECT_EQ(peer.argsOf("PASS"), std::vector<std::string>{"s3cret-pw"});
+    EXPECT_EQ(trace.all().find("s3cret"), std::string::npos);
+    EXPECT_NE(trace.all().find("> PASS ********"), std::string::npos) << trace.all();
+    EXPECT_NE(trace.all().find("< 530"), std::string::npos) << trace.all();
+    EXPECT_EQ(ftp.lastError().find("s3cret"), std::string::npos);
+}
+
+TEST(FtpClient, NothingListensFailsTheConnect) {
+    int port;
+    {
+        FtpPeer peer;
+        port = peer.port();
+    }
+    FtpSettings s;
+    s.host = "127.0.0.1";
+    s.port = std::to_string(port);
+    FtpClient ftp(s);
+    EXPECT_EQ(ftp.connect(), FtpConnectResult::ConnectFailed);
+    for (const char* bad : {"0", "65536", "21x", ""}) {
+        s.port = bad;
+        FtpClient other(s);
+        EXPECT_EQ(other.connect(), FtpConnectResult::ConnectFailed) << bad;
+    }
+    s.port = "21";
+    s.host = "127.0.0.1/x";
+    FtpClient hostile(s);
+    EXPECT_EQ(hostile.connect(), FtpConnectResult::ConnectFailed);
+}
+
+TEST(FtpClient, FailuresOfSingleOperations) {
+    FtpPeer peer;
+    test::TempDir local;
+    FtpClient ftp(SettingsFor(peer));
+    ASSERT_EQ(ftp.connect(), FtpConnectResult::Ok);
+    EXPECT_FALSE(ftp.retrieve("/etc/enigma2/missing", local.path() / "missing"));
+    EXPECT_FALSE(std::filesystem::exists(local.path() / "missing"));
+    EXPECT_FALSE(ftp.list("/no/such/folder/*").has_value());
+    // A pattern that matches nothing is an empty listing, not a failure.
+    auto none = ftp.list("/etc/enigma2/nothing*");
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
+    EXPECT_FALSE(ftp.remove("/etc/enigma2/missing"));
+    // Control bytes never reach a command.
+    EXPECT_FALSE(ftp.remove("/tmp/x\r\nDELE /etc/enigma2/lamedb"));
+    EXPECT_FALSE(ftp.store(local.path() / "not-there", "/tmp/x"));
+    size_t before = peer.commands().size();
+    EXPECT_FALSE(ftp.list("/tmp/\n*"));
+    EXPECT_EQ(peer.commands().size(), before);
+}
+
+}  // namespace
+}  // namespace kestrova
