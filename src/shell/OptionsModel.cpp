@@ -216,16 +216,32 @@ bool IsValidPortText(const QString& text) {
     return ParseDecInRange(s, 1, 65535).has_value();
 }
 
+bool FieldPasses(OptionsField field, const Config& v) {
+    auto filled = [](const QString& s) { return !TrimBlanks(s).isEmpty(); };
+    switch (field) {
+        case OptionsField::Address:
+            return IsValidAddressText(v.DBIP);
+        case OptionsField::HTTPPort:
+            return IsValidPortText(v.DBHTTPPort);
+        case OptionsField::FTPPort:
+            return IsValidPortText(v.DBFTPPort);
+        case OptionsField::Username:
+            return filled(v.DBUsername);
+        case OptionsField::PathServices:
+            return filled(v.PathServices);
+        case OptionsField::PathUserBouquets:
+            return filled(v.PathUserBouquets);
+        case OptionsField::PathSatellites:
+            return filled(v.PathSatellites);
+        case OptionsField::ProfileName:
+            return filled(v.ProfilesName);
+    }
+    return true;
+}
+
 std::optional<OptionsField> FirstFailedCheck(const Config& v) {
-    auto blank = [](const QString& s) { return TrimBlanks(s).isEmpty(); };
-    if (!IsValidAddressText(v.DBIP)) return OptionsField::Address;
-    if (!IsValidPortText(v.DBHTTPPort)) return OptionsField::HTTPPort;
-    if (!IsValidPortText(v.DBFTPPort)) return OptionsField::FTPPort;
-    if (blank(v.DBUsername)) return OptionsField::Username;
-    if (blank(v.PathServices)) return OptionsField::PathServices;
-    if (blank(v.PathUserBouquets)) return OptionsField::PathUserBouquets;
-    if (blank(v.PathSatellites)) return OptionsField::PathSatellites;
-    if (blank(v.ProfilesName)) return OptionsField::ProfileName;
+    for (OptionsField f : kCheckedFields)
+        if (!FieldPasses(f, v)) return f;
     return std::nullopt;
 }
 

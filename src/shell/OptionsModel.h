@@ -72,7 +72,15 @@ bool IsValidAddressText(const QString& text);
 // A port: decimal 1 to 65535, blanks around it allowed.
 bool IsValidPortText(const QString& text);
 
-// The first failed rule among the checked fields, in the fixed order of OptionsField.
+// Every checked field, in that order.
+inline constexpr OptionsField kCheckedFields[] = {
+    OptionsField::Address,        OptionsField::HTTPPort,     OptionsField::FTPPort,
+    OptionsField::Username,       OptionsField::PathServices, OptionsField::PathUserBouquets,
+    OptionsField::PathSatellites, OptionsField::ProfileName,
+};
+// The rule of one field: the address rule, the port rule, or not blank.
+bool FieldPasses(OptionsField field, const Config& values);
+// The first failed rule among the checked fields, in their fixed order.
 std::optional<OptionsField> FirstFailedCheck(const Config& values);
 // The message of a failed field (the address message still needs the example host and its end).
 const char* CheckMessage(OptionsField field);
