@@ -53,12 +53,12 @@ class TFormOptions : public QDialog {
     void setPiconBackColor(int bgr);
     // "Browse" beside one of the five folder fields.
     void browseFolder(QLineEdit* field);
+    // Cancel, Escape and closing the window.
+    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Cancel, Escape and closing the window.
-    void reject() override;
 
   private:
     void connectHandlers();
