@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -397,6 +398,14 @@ class OptionsDialogTest : public QObject {
         u.Button1->click();
         u.Button1->click();
         QCOMPARE(u.mTVTypes->toPlainText(), QString("1\n4\n17\n22\n25\n130\n133\n211"));
+        // The list widths go back at once.
+        QHeaderView* serv = f.main->form().lvServ->horizontalHeader();
+        serv->resizeSection(0, 300);
+        serv->resizeSection(21, 10);
+        u.bResetWidth->click();
+        QCOMPARE(serv->sectionSize(0), 125);
+        QCOMPARE(serv->sectionSize(21), 75);
+        QCOMPARE(f.main->form().lvDet->horizontalHeader()->sectionSize(1), 160);
         d.setRowColor(1);
         u.sTrackBar1->setValue(40);
         u.bDefaultColors->click();

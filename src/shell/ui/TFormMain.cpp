@@ -23,11 +23,11 @@
 #include "LanguageFlags.h"
 #include "ListModels.h"
 #include "MenuStates.h"
+#include "OptionsModel.h"
 #include "Profiles.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "TFormAbout.h"
-#include "OptionsModel.h"
 #include "TFormLog.h"
 #include "TFormOptions.h"
 #include "TFormSelDir.h"
@@ -894,9 +894,10 @@ void TFormMain::ResetListWidths() {
     QHeaderView* serv = ui_->lvServ->horizontalHeader();
     for (int i = 0; i < servModel_->columnCount() && i < static_cast<int>(widths.size()); ++i)
         serv->resizeSection(i, widths[static_cast<size_t>(i)]);
+    c.lvDetWidths = {38, 160, 40, 46};
     QHeaderView* det = ui_->lvDet->horizontalHeader();
     for (int i = 0; i < 4 && i < detModel_->columnCount(); ++i)
-        det->resizeSection(i, c.lvDetWidths[static_cast<size_t>(i)] = std::array<int, 4>{38, 160, 40, 46}[i]);
+        det->resizeSection(i, c.lvDetWidths[static_cast<size_t>(i)]);
 }
 
 void TFormMain::RepaintLists() {
