@@ -338,6 +338,7 @@ void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& c,
                "Dreambox Username", "Dreambox Password", "FTP Type Passive", "SSL", "FTP SSL", "IPV6",
                "Path Services", "Path UserBouquets", "Path Satellites", "Remote Path Picons",
                "Profile Local Path Picons", "Profile Local Path Data", "Profile PID Cache Format"});
+    c.FTPTLSFingerprint = store.readString(QStringLiteral("FTP TLS Fingerprint"), QString(), false);
     r.readAll({"Local Path Picons", "Global Path Data", "VLCPath"});
 
     const QString profilesName = QStringLiteral("Profiles Name");
@@ -412,6 +413,13 @@ void WriteConfiguration(SettingsStore& store, SecretStore& secrets, const Config
         store.remove(kFormatWords + QString::number(i));
     store.writeInteger(kFormatWordsCount, n);
     store.sync();
+}
+
+void WriteSettings(SettingsStore& store, SecretStore& secrets, const Config& c, const QStringList& names) {
+    const std::vector<SettingDef> schema = ConfigSchema();
+    for (const QString& name : names) {
+        if (const SettingDef* d = FindSetting(schema, name)) Write(store, secrets, c, *d);
+    }
 }
 
 void WriteLayout(SettingsStore& store, const Config& c) {

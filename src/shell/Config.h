@@ -43,6 +43,9 @@ struct Config {
     QString ProfilePathPicons;
     QString ProfilePathData;
     QString PIDCacheFormat = QStringLiteral("0");
+    // The trusted FTP TLS certificate of the current profile ("FTP TLS Fingerprint", kept only
+    // when set; see ReceiverProfile::prFTPTLSFingerprint).
+    QString FTPTLSFingerprint;
 
     // Folders and programs.
     QString LocalPathPicons = DefaultLocalPathPicons();
@@ -167,6 +170,11 @@ void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& confi
 // Writes every option the options dialog edits: connection, folders, switches, numbers, colours and
 // lists (not the window layout, the stored profiles or "LastUsedDirectory").
 void WriteConfiguration(SettingsStore& store, SecretStore& secrets, const Config& config);
+
+// Writes the named values of the table (any spelling) from their fields, in the order given; names
+// without a field are skipped.
+void WriteSettings(SettingsStore& store, SecretStore& secrets, const Config& config,
+                   const QStringList& names);
 
 // What the main window writes when it closes: window position and size (or maximised), the panel
 // sizes, the list column widths, and the TV/radio filter choice when "Save TV and Radio Checkbox" is on.

@@ -43,6 +43,10 @@ const TextField kTextFields[] = {
     {"Profiles Local Path Data ", "Profile Local Path Data", &ReceiverProfile::prLocalPathData},
     {"Profiles PID Cache Format ", "Profile PID Cache Format", &ReceiverProfile::prPIDCacheFormat},
 };
+// Kept only while set: a profile without one has no value.
+const TextField kOptionalFields[] = {
+    {"Profiles FTP TLS Fingerprint ", "FTP TLS Fingerprint", &ReceiverProfile::prFTPTLSFingerprint},
+};
 const SwitchField kSwitchFields[] = {
     {"Profiles FTP Type Passive ", "FTP Type Passive", &ReceiverProfile::prFTPPassive, true},
     {"Profiles SSL ", "SSL", &ReceiverProfile::prSSL, false},
@@ -60,6 +64,9 @@ ReceiverProfile ReadProfileAt(SettingsStore& store, SecretStore& secrets, int in
     for (const TextField& f : kTextFields) {
         p.*f.field = store.readString(ProfileValueName(f.prefix, index), QString(), false);
     }
+    for (const TextField& f : kOptionalFields) {
+        p.*f.field = store.readString(ProfileValueName(f.prefix, index), QString(), false);
+    }
     for (const SwitchField& f : kSwitchFields) {
         p.*f.field = store.readBool(ProfileValueName(f.prefix, index), f.missing, false);
     }
@@ -73,9 +80,18 @@ ReceiverProfile ReadProfileAt(SettingsStore& store, SecretStore& secrets, int in
 void RemoveProfileAt(SettingsStore& store, SecretStore& secrets, int index) {
     for (const TextField& f : kTextFields)
         store.remove(ProfileValueName(f.prefix, index));
+    for (const TextField& f : kOptionalFields)
+        store.remove(ProfileValueName(f.prefix, index));
     for (const SwitchField& f : kSwitchFields)
         store.remove(ProfileValueName(f.prefix, index));
     secrets.removePassword(store, ProfileValueName(kPasswordPrefix, index));
+}
+
+void WriteOptional(SettingsStore& store, const QString& name, const QString& value) {
+    if (value.isEmpty())
+        store.remove(name);
+    else
+        store.writeString(name, value);
 }
 
 }  // namespace
@@ -122,6 +138,8 @@ void WriteStoredProfile(SettingsStore& store, SecretStore& secrets, int index,
     FixPidFormat(p);
     for (const TextField& f : kTextFields)
         store.writeString(ProfileValueName(f.prefix, index), p.*f.field);
+    for (const TextField& f : kOptionalFields)
+        WriteOptional(store, ProfileValueName(f.prefix, index), p.*f.field);
     for (const SwitchField& f : kSwitchFields)
         store.writeBool(ProfileValueName(f.prefix, index), p.*f.field);
     secrets.writePassword(store, ProfileValueName(kPasswordPrefix, index), p.prPassword);
@@ -157,6 +175,7 @@ ReceiverProfile CurrentProfile(const Config& c) {
     p.prLocalPathPicons = c.ProfilePathPicons;
     p.prLocalPathData = c.ProfilePathData;
     p.prPIDCacheFormat = c.PIDCacheFormat;
+    p.prFTPTLSFingerprint = c.FTPTLSFingerprint;
     return p;
 }
 
@@ -178,12 +197,15 @@ void SetCurrentProfile(Config& c, const ReceiverProfile& p) {
     c.ProfilePathPicons = p.prLocalPathPicons;
     c.ProfilePathData = p.prLocalPathData;
     c.PIDCacheFormat = p.prPIDCacheFormat;
+    c.FTPTLSFingerprint = p.prFTPTLSFingerprint;
 }
 
 void WriteCurrentProfile(SettingsStore& store, SecretStore& secrets, const Config& config) {
     const ReceiverProfile p = CurrentProfile(config);
     for (const TextField& f : kTextFields)
         store.writeString(QLatin1String(f.current), p.*f.field);
+    for (const TextField& f : kOptionalFields)
+        WriteOptional(store, QLatin1String(f.current), p.*f.field);
     for (const SwitchField& f : kSwitchFields)
         store.writeBool(QLatin1String(f.current), p.*f.field);
     secrets.writePassword(store, kCurrentPassword, p.prPassword);

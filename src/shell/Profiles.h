@@ -29,6 +29,9 @@ struct ReceiverProfile {
     QString prLocalPathPicons;
     QString prLocalPathData;
     QString prPIDCacheFormat = QStringLiteral("0");
+    // The SHA-256 fingerprint (lower-case hex) of the receiver's FTP TLS certificate that the user
+    // chose to trust; empty: the system's certificate authorities decide. Stored only when set.
+    QString prFTPTLSFingerprint;
 
     bool operator==(const ReceiverProfile&) const = default;
 };

@@ -23,11 +23,13 @@
 #include "LanguageFlags.h"
 #include "ListModels.h"
 #include "MenuStates.h"
+#include "OptionsModel.h"
 #include "Profiles.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "TFormAbout.h"
 #include "TFormLog.h"
+#include "TFormOptions.h"
 #include "TFormSelDir.h"
 #include "TextUtil.h"
 #include "ui_TFormMain.h"
@@ -171,6 +173,8 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory)
     connect(ui_->fmExit, &QAction::triggered, this, &TFormMain::tbExitClick);
     connect(ui_->tbLog, &QAction::triggered, this, &TFormMain::tbLogClick);
     connect(ui_->fmLog, &QAction::triggered, this, &TFormMain::tbLogClick);
+    connect(ui_->tbOptions, &QAction::triggered, this, &TFormMain::tbOptionsClick);
+    connect(ui_->fmOptions, &QAction::triggered, this, &TFormMain::tbOptionsClick);
     connect(ui_->tbAbout, &QAction::triggered, this, &TFormMain::tbAboutClick);
     connect(ui_->fmAbout, &QAction::triggered, this, &TFormMain::tbAboutClick);
     connect(ui_->S1, &QAction::triggered, this, &TFormMain::S1Click);
@@ -222,6 +226,7 @@ void TranslateAtCreation(QWidget* window, const std::string& language, const Lan
 
 void TFormMain::createDialogs() {
     formLog();
+    formOptions();
     formSelDir();
     formAbout();
     formWait();
@@ -235,6 +240,14 @@ TFormLog* TFormMain::formLog() {
         TranslateAtCreation(formLog_, language_, msgTable_);
     }
     return formLog_;
+}
+
+TFormOptions* TFormMain::formOptions() {
+    if (!formOptions_) {
+        formOptions_ = new TFormOptions(*this);
+        TranslateAtCreation(formOptions_, language_, msgTable_);
+    }
+    return formOptions_;
 }
 
 TFormSelDir* TFormMain::formSelDir() {
@@ -273,7 +286,7 @@ TFormLoadPicon* TFormMain::formLoadPicon() {
 std::vector<QWidget*> TFormMain::translatedWindows() {
     std::vector<QWidget*> out{this};
     for (QWidget* w :
-         std::initializer_list<QWidget*>{formLog_, formSelDir_, formAbout_, formWait_, formLoadPicon_})
+         std::initializer_list<QWidget*>{formLog_, formOptions_, formSelDir_, formAbout_, formWait_, formLoadPicon_})
         if (w) out.push_back(w);
     return out;
 }
@@ -627,15 +640,10 @@ void TFormMain::FormShow() {
     ui_->S2->setChecked(config().StatusbarEnabled);
 
     restoreLayout();
-    QFont listFont = ui_->lvServ->font();
-    if (config().FontSize > 0) listFont.setPointSize(config().FontSize);
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_->lvServ, ui_->lvDet, ui_->lvAlt, ui_->tv})
-        w->setFont(listFont);
+    applyListFont();
 
     ui_->cbTVRadio->setCurrentIndex(std::clamp(config().TVRadioSelection, 0, ui_->cbTVRadio->count() - 1));
-    cbProfileName_->clear();
-    cbProfileName_->addItems(StoredProfileNames(settings()));
-    cbProfileName_->setCurrentIndex(cbProfileName_->findText(config().ProfilesName, Qt::MatchExactly));
+    fillProfileBox();
 
     resetServiceFilters();
     lvServColumnsAdjust();
@@ -747,6 +755,10 @@ void TFormMain::tbLogClick() {
     formLog()->exec();
 }
 
+void TFormMain::tbOptionsClick() {
+    formOptions()->exec();
+}
+
 void TFormMain::tbAboutClick() {
     formAbout()->exec();
 }
@@ -834,6 +846,63 @@ void TFormMain::cbProfileNameSelect(int index) {
     // The open set stays as it is but now belongs to the profile's data folder; the caption says so.
     session_->set().Dir = S(config().Dir);
     if (session_->loaded()) setCaption("Kestrova - " + session_->set().Dir);
+}
+
+void TFormMain::fillProfileBox() {
+    cbProfileName_->clear();
+    cbProfileName_->addItems(StoredProfileNames(settings()));
+    cbProfileName_->setCurrentIndex(cbProfileName_->findText(config().ProfilesName, Qt::MatchExactly));
+}
+
+void TFormMain::applyListFont() {
+    QFont listFont = ui_->lvServ->font();
+    if (config().FontSize > 0) listFont.setPointSize(config().FontSize);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_->lvServ, ui_->lvDet, ui_->lvAlt, ui_->tv})
+        w->setFont(listFont);
+}
+
+void TFormMain::ApplyOptions(int settingsVersion) {
+    options_ = config().fileSetOptions();
+    options_.AppVersion = context_.appVersion;
+    applyListFont();
+    fillProfileBox();
+    lvServColumnsAdjust();
+    bool quick = config().QuickFTPEnabled;
+    for (QAction* a : {ui_->tbFFTPDown, ui_->tbFFTPUp}) {
+        a->setVisible(quick);
+        a->setEnabled(quick);
+    }
+    applyMenuState(session_->menu());
+    FileSet& set = session_->set();
+    if (settingsVersion != 0 && settingsVersion != set.SettingsVersion)
+        SetVersionDefaults(set, settingsVersion, *port_);
+    StatusBarShowIPInfo();
+    RepaintLists();
+}
+
+void TFormMain::ResetListWidths() {
+    Config& c = config();
+    c.ztPanelLWidth = 526;
+    c.ztPanelRRRWidth = 182;
+    c.ztPanelRLWidth = 305;
+    c.ztPanelRRUHeight = 200;
+    altPaneHeight_ = 200;
+    ui_->spMain->setSizes({526, 494});
+    ui_->ztPanelR->setSizes({305, 182});
+    ui_->ztPanelRR->setSizes({std::max(0, ui_->ztPanelRR->height() - 200), 200});
+    const std::array<int, 24> widths = DefaultServiceColumnWidths(session_->set().SettingsVersion);
+    QHeaderView* serv = ui_->lvServ->horizontalHeader();
+    for (int i = 0; i < servModel_->columnCount() && i < static_cast<int>(widths.size()); ++i)
+        serv->resizeSection(i, widths[static_cast<size_t>(i)]);
+    c.lvDetWidths = {38, 160, 40, 46};
+    QHeaderView* det = ui_->lvDet->horizontalHeader();
+    for (int i = 0; i < 4 && i < detModel_->columnCount(); ++i)
+        det->resizeSection(i, c.lvDetWidths[static_cast<size_t>(i)]);
+}
+
+void TFormMain::RepaintLists() {
+    for (QAbstractItemView* v : std::initializer_list<QAbstractItemView*>{ui_->lvServ, ui_->lvDet, ui_->lvAlt})
+        v->viewport()->update();
 }
 
 void TFormMain::resetServiceFilters() {

@@ -34,6 +34,7 @@ class QtUiPort;
 class ServicesListModel;
 class TFormAbout;
 class TFormLog;
+class TFormOptions;
 class TFormSelDir;
 
 // What the main window is given from outside.
@@ -79,6 +80,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     bool fmSaveAsClick();
     void tbExitClick();
     void tbLogClick();
+    void tbOptionsClick();
     void tbAboutClick();
     void S1Click();
     void S2Click();
@@ -101,6 +103,15 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     QtUiPort& port() { return *port_; }
     Config& config() { return context_.config; }
     SettingsStore& settings() { return context_.settings; }
+    SecretStore& secrets() { return context_.secrets; }
+    // After the options were saved: the window follows the new values (list fonts, fast FTP buttons,
+    // profile box, column titles, status bar) and, when it really changes, takes the settings version
+    // the options asked for (0: none).
+    void ApplyOptions(int settingsVersion);
+    // "Reset width of mainscreen lists to defaults".
+    void ResetListWidths();
+    // Redraws the lists (a new row colour).
+    void RepaintLists();
     Ui::TFormMain& form() { return *ui_; }
     QWidget* boxParent();
     // ztLngTrns with this window as the caller.
@@ -122,6 +133,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     const QString ClipBFormat = "application/x-kestrova-cut-and-paste-services";
 
     TFormLog* formLog();
+    TFormOptions* formOptions();
     TFormSelDir* formSelDir();
     TFormAbout* formAbout();
     TFormWait* formWait();
@@ -150,6 +162,8 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     void saveLayout();
     void placeStatusPanels();
     void cbProfileNameSelect(int index);
+    void fillProfileBox();
+    void applyListFont();
 
     ShellContext& context_;
     std::unique_ptr<Ui::TFormMain> ui_;
@@ -170,6 +184,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     QComboBox* cbProfileName_ = nullptr;
 
     QPointer<TFormLog> formLog_;
+    QPointer<TFormOptions> formOptions_;
     QPointer<TFormSelDir> formSelDir_;
     QPointer<TFormAbout> formAbout_;
     QPointer<TFormWait> formWait_;
