@@ -32,6 +32,24 @@ class PatientTlsDtp(TLS_DTPHandler):
             return True
         return super().readable()
 
+    def _drain_tls(self):
+        # Bytes the TLS layer has already decrypted raise no poll event; an upload whose client
+        # closes right after its last record would otherwise lose them.
+        try:
+            while (self.receive and not self._closed and self._ssl_established
+                   and self.socket.pending() > 0):
+                self.handle_read()
+        except Exception:
+            pass
+
+    def handle_read_event(self):
+        super().handle_read_event()
+        self._drain_tls()
+
+    def handle_close(self):
+        self._drain_tls()
+        super().handle_close()
+
 
 def make_handler(base, options, record):
     class ReceiverHandler(base):

@@ -2,6 +2,9 @@
 // in every connection mode, with the failures told apart and the password never traced.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 
 #include "FtpClient.h"
@@ -59,7 +62,16 @@ void RoundTrip(FtpPeer& peer, FtpSettings settings) {
 
     WriteFile(local.path() / "up", std::string(200000, 'x') + "end");
     ASSERT_TRUE(ftp.store(local.path() / "up", "/tmp/up name")) << ftp.lastError();
-    EXPECT_EQ(ReadFile(peer.local("/tmp/up name")), std::string(200000, 'x') + "end");
+    // The peer may close its file a moment after it answered the transfer.
+    const std::string uploaded = std::string(200000, 'x') + "end";
+    auto stored = [&] {
+        std::error_code ec;
+        return std::filesystem::file_size(peer.local("/tmp/up name"), ec) == uploaded.size() && !ec
+                   ? ReadFile(peer.local("/tmp/up name"))
+                   : std::string();
+    };
+    for (int i = 0; i < 100 && stored() != uploaded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(stored(), uploaded);
 
     ASSERT_TRUE(ftp.remove("/etc/enigma2/bouquets.tv")) << ftp.lastError();
     EXPECT_FALSE(std::filesystem::exists(peer.local("/etc/enigma2/bouquets.tv")));
