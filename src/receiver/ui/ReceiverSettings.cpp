@@ -12,7 +12,7 @@ std::string S(const QString& s) {
 }  // namespace
 
 QString ProfileFingerprintName(int index) {
-    return ProfileValueName("Profiles TLS Fingerprint ", index);
+    return ProfileValueName("Profiles FTP TLS Fingerprint ", index);
 }
 
 std::string PinnedFingerprint(SettingsStore& store, const Config& config) {

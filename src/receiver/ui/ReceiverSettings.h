@@ -15,7 +15,7 @@ class SettingsStore;
 // The value that holds the pinned certificate of stored profile `index`, and of the current
 // connection.
 QString ProfileFingerprintName(int index);
-inline constexpr const char* kCurrentFingerprintName = "Profile TLS Fingerprint";
+inline constexpr const char* kCurrentFingerprintName = "FTP TLS Fingerprint";
 
 // The pin of the current profile: the stored profile of that name when there is one, else the
 // current connection's value; empty when none was trusted.
