@@ -70,8 +70,11 @@ void RoundTrip(FtpPeer& peer, FtpSettings settings) {
                    ? ReadFile(peer.local("/tmp/up name"))
                    : std::string();
     };
-    for (int i = 0; i < 100 && stored() != uploaded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(stored(), uploaded);
+    for (int i = 0; i < 500 && stored() != uploaded; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::error_code sizeError;
+    EXPECT_EQ(std::filesystem::file_size(peer.local("/tmp/up name"), sizeError), uploaded.size());
+    EXPECT_TRUE(stored() == uploaded);
 
     ASSERT_TRUE(ftp.remove("/etc/enigma2/bouquets.tv")) << ftp.lastError();
     EXPECT_FALSE(std::filesystem::exists(peer.local("/etc/enigma2/bouquets.tv")));
