@@ -136,6 +136,10 @@ def main():
         handler.tls_control_required = True
         handler.tls_data_required = True
         handler.dtp_handler = PatientTlsDtp
+        # TLS 1.3 sends session tickets on each data connection; an upload-only client never reads
+        # them, so its close turns into a reset that can drop the end of the upload on this side.
+        from OpenSSL import SSL
+        handler.ssl_options = handler.ssl_options | SSL.OP_NO_TLSv1_3
     else:
         handler = make_handler(FTPHandler, options, record)
     handler.authorizer = authorizer
