@@ -16,9 +16,11 @@ void ServiceTable::append(ServiceRow row) {
     byAceNr_.try_emplace(row.servAceNr, i);
     byKeyAnyType_.try_emplace(ServiceKey{row.servSID, row.servUniq, row.servTSID, row.servNID, 0}, i);
     rows_.push_back(std::move(row));
+    ++generation_;
 }
 
 void ServiceTable::clear() {
+    ++generation_;
     rows_.clear();
     byKey_.clear();
     byAceNr_.clear();
@@ -33,7 +35,10 @@ void ServiceTable::reserve(size_t n) {
     byKeyAnyType_.reserve(n);
 }
 
-void ServiceTable::reindex() { dirty_ = true; }
+void ServiceTable::reindex() {
+    dirty_ = true;
+    ++generation_;
+}
 
 void ServiceTable::ensureIndex() const {
     if (!dirty_) return;
@@ -70,6 +75,7 @@ const ServiceRow* ServiceTable::get(const ServiceKey& key) const {
 }
 
 ServiceRow* ServiceTable::getMutable(const ServiceKey& key) {
+    ++generation_;
     long i = find(key);
     return i < 0 ? nullptr : &rows_[static_cast<size_t>(i)];
 }
@@ -132,6 +138,19 @@ void EntryTable::reserve(size_t n) {
 }
 
 void EntryTable::reindex() { dirty_ = true; }
+
+size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
+    size_t out = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (i < marked.size() && marked[i]) continue;
+        if (out != i) rows_[out] = std::move(rows_[i]);
+        ++out;
+    }
+    size_t removed = rows_.size() - out;
+    rows_.resize(out);
+    if (removed != 0) reindex();
+    return removed;
+}
 
 void EntryTable::ensureIndex() const {
     if (!dirty_) return;

@@ -182,7 +182,14 @@ public:
     bool empty() const { return rows_.empty(); }
     const ServiceRow& operator[](size_t i) const { return rows_[i]; }
     // Changing identity or servAceNr through this needs reindex().
-    ServiceRow& mutableRow(size_t i) { return rows_[i]; }
+    ServiceRow& mutableRow(size_t i) {
+        ++generation_;
+        return rows_[i];
+    }
+
+    // Grows with every change (and every mutable access), so views know when to rebuild what
+    // they derived from the rows.
+    uint64_t generation() const { return generation_; }
 
     void append(ServiceRow row);
     // For bulk loads: appends without touching the indexes, which the next lookup rebuilds in
@@ -190,6 +197,7 @@ public:
     void appendDeferred(ServiceRow row) {
         rows_.push_back(std::move(row));
         dirty_ = true;
+        ++generation_;
     }
     void clear();
     // Room for n rows and their index entries, so a bulk load does not rehash.
@@ -218,6 +226,7 @@ private:
     mutable std::unordered_map<int32_t, size_t> byAceNr_;
     mutable std::unordered_map<ServiceKey, size_t, ServiceKeyHash> byKeyAnyType_;
     mutable bool dirty_ = false;
+    uint64_t generation_ = 0;
 };
 
 // cdsTSID.
@@ -257,6 +266,9 @@ public:
         if (rows_.size() != before) reindex();
         return before - rows_.size();
     }
+
+    // Removes the rows whose positions are marked (marked.size() == size()).
+    size_t eraseRows(const std::vector<bool>& marked);
 
     // First row of the bouquet with that identity; -1 when none.
     long find(int32_t setNr, const ServiceKey& key) const;

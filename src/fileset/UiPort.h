@@ -27,6 +27,10 @@ public:
 
     virtual void message(BoxKind kind, std::string_view text) = 0;
     virtual Answer ask(BoxKind kind, std::string_view text, Buttons buttons) = 0;
+    // Input box with a caption and a prompt, pre-filled with value; false when cancelled.
+    virtual bool inputBox(std::string_view /*caption*/, std::string_view /*prompt*/, std::string& /*value*/) {
+        return false;
+    }
     // Folder dialog starting at folder; false when cancelled.
     virtual bool selectDir(std::string& folder, bool allowCreate) = 0;
     // The general progress window ("init", "pos", "free").
