@@ -45,7 +45,7 @@ QStringList LanguageFolders() {
     return {UserDataFolder(), InstalledDataFolder()};
 }
 
-int RunKestrova(int& argc, char** argv) {
+int RunKestrova(int& argc, char** argv, MainListsFactory lists) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrova");
     QApplication::setApplicationVersion(AppVersionText());
@@ -56,7 +56,7 @@ int RunKestrova(int& argc, char** argv) {
     Config config;
     ShellContext context{settings, secrets, config, LanguageFolders(), AppVersionText().toStdString()};
 
-    TFormMain main(context);
+    TFormMain main(context, {}, std::move(lists));
     TFormSplash splash(context.appVersion);
     splash.showAndPause(kSplashPauseMs);
     main.createDialogs();
