@@ -1,5 +1,6 @@
+#include "EditingLists.h"
 #include "Startup.h"
 
 int main(int argc, char** argv) {
-    return kestrova::ui::RunKestrova(argc, argv);
+    return kestrova::ui::RunKestrova(argc, argv, &kestrova::ui::MakeEditingLists);
 }
