@@ -105,6 +105,9 @@ QVariant ContentsModel::data(const QModelIndex& index, int role) const {
 QVariant ContentsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= titles_.size()) return {};
     if (role == Qt::DisplayRole) return titles_[section];
+    // Titles wider than their column are cut at the end, not on both sides.
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return {};
 }
 

@@ -144,6 +144,7 @@ EditingLists::EditingLists(TFormMain& main)
     serv->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     serv->horizontalHeader()->setSectionsClickable(true);
     serv->horizontalHeader()->setHighlightSections(false);
+    serv->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     servModel_->setListBackground(serv->palette().color(QPalette::Base));
     // "System" and "Modulation" are shown right after "FEC".
     const auto& order = ServDisplayOrder();
@@ -170,6 +171,7 @@ EditingLists::EditingLists(TFormMain& main)
     det->setContextMenuPolicy(Qt::CustomContextMenu);
     det->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     det->horizontalHeader()->setHighlightSections(false);
+    det->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     detModel_->setListBackground(det->palette().color(QPalette::Base));
     for (int i = ContentsModel::kShownColumns; i < ContentsModel::kColumns; ++i)
         det->setColumnHidden(i, true);
@@ -190,7 +192,8 @@ EditingLists::EditingLists(TFormMain& main)
     tv->setModel(treeModel_);
     tv->setSelectionBehavior(QAbstractItemView::SelectRows);
     tv->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tv->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    // Labels open for editing by Ctrl+R, F2 or the popup menu; a click on a selected node only selects.
+    tv->setEditTriggers(QAbstractItemView::EditKeyPressed);
     tv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &EditingLists::treeSelectionEdited);

@@ -83,6 +83,9 @@ QVariant ServicesModel::data(const QModelIndex& index, int role) const {
 QVariant ServicesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= titles_.size()) return {};
     if (role == Qt::DisplayRole) return titles_[section];
+    // Titles wider than their column are cut at the end, not on both sides.
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return {};
 }
 
