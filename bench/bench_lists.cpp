@@ -153,11 +153,11 @@ BENCHMARK(BM_ServiceViewSortCold)
 void BM_PlainSortKeys(benchmark::State& state) {
     Lists& l = Shared();
     ColumnLabel(state);
-    ServiceSortSpec spec(ServiceOrder::Column(ColumnArg(state)), l.options.SortUseService);
-    const std::vector<ServiceSortKey> keys = spec.buildKeys(l.set.cdsSERV);
+    ServiceSorter sorter(ServiceOrder::Column(ColumnArg(state)), l.options.SortUseService);
+    const std::vector<ServiceSortKey> keys = sorter.buildKeys(l.set.cdsSERV);
     for (auto _ : state) {
         std::vector<ServiceSortKey> work = keys;
-        std::sort(work.begin(), work.end(), spec.comparator(l.set.cdsSERV));
+        std::sort(work.begin(), work.end(), sorter.comparator(l.set.cdsSERV));
         benchmark::DoNotOptimize(work.data());
     }
 }

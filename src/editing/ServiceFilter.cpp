@@ -6,6 +6,7 @@
 #include "FileSet.h"
 #include "ServiceColumns.h"
 #include "TextUtil.h"
+#include "UiPort.h"
 
 namespace kestrova {
 
@@ -33,6 +34,14 @@ bool IsRadio(const ServiceRow& r) {
 }
 
 }  // namespace
+
+std::string FilterHint(UiPort& ui) {
+    return ui.tr(
+        "Use % as substitute for zero or more characters (e.g. %sky% shows all services with \"sky\" in "
+        "name),~use _ "
+        "as substitute for exactly one character (e.g. _sky_ in package filter shows services of provider "
+        "\"BSkyB\"),~use \\ as escape character (e.g. %\\%% shows all services with \"%\" in name)");
+}
 
 bool IsBlankFilterText(std::string_view text) {
     return Trim(text).empty();

@@ -31,6 +31,11 @@ struct ServiceFilter {
     friend bool operator==(const ServiceFilter&, const ServiceFilter&) = default;
 };
 
+class UiPort;
+
+// The hint of the name and package boxes, translated.
+std::string FilterHint(UiPort& ui);
+
 // A text box holding only blanks is emptied and gives no clause.
 bool IsBlankFilterText(std::string_view text);
 // The pattern a name or package box gives: upper-cased (a to z only), at most 255 bytes.

@@ -18,24 +18,22 @@ uint64_t Pair(int32_t hi, int32_t lo) {
     return Biased(hi) << 32 | Biased(lo);
 }
 
-std::string_view TextOf(const ServiceRow& r, ServiceSortSpec::Text t) {
+const std::string& TextOf(const ServiceRow& r, ServiceSorter::Text t) {
     switch (t) {
-        case ServiceSortSpec::Text::Name:
+        case ServiceSorter::Text::Name:
             return r.servCleanNameUpper;
-        case ServiceSortSpec::Text::Package:
+        case ServiceSorter::Text::Package:
             return r.servPackageUpper;
-        case ServiceSortSpec::Text::TypeText:
-            return r.servTypeTxt;
         default:
-            return {};
+            return r.servTypeTxt;
     }
 }
 
 // Texts whose keys tie: both are at least sixteen bytes long and share their first fifteen.
-int CompareTexts(const ServiceRow& x, const ServiceRow& y, ServiceSortSpec::Text t) {
-    if (t == ServiceSortSpec::Text::TypeText) return CompareNoCaseAscii(x.servTypeTxt, y.servTypeTxt);
+int CompareTexts(const ServiceRow& x, const ServiceRow& y, ServiceSorter::Text t) {
+    if (t == ServiceSorter::Text::TypeText) return CompareNoCaseAscii(x.servTypeTxt, y.servTypeTxt);
     // The upper-case copies compare as bytes.
-    return TextOf(x, t).compare(TextOf(y, t));
+    return std::string_view(TextOf(x, t)).compare(TextOf(y, t));
 }
 
 uint64_t NumericKey(const ServiceRow& r, ServCol c) {
@@ -120,7 +118,7 @@ TextKey TextPrefixKey(const char* data, size_t size) {
     return k;
 }
 
-ServiceSortSpec::ServiceSortSpec(ServiceOrder order, bool sortUseService) : column_(order.column) {
+ServiceSorter::ServiceSorter(ServiceOrder order, bool sortUseService) : column_(order.column) {
     if (order.namePackage) {
         column_ = ServCol::Service;
         primary_ = Text::Name;
@@ -143,16 +141,24 @@ ServiceSortSpec::ServiceSortSpec(ServiceOrder order, bool sortUseService) : colu
     if (sortUseService && order.column != ServCol::Service) secondary_ = Text::Name;
 }
 
-std::vector<ServiceSortKey> ServiceSortSpec::buildKeys(const ServiceTable& table) const {
+std::vector<ServiceSortKey> ServiceSorter::buildKeys(const ServiceTable& table) const {
     const auto& rows = table.rows();
     const size_t n = rows.size();
     std::vector<ServiceSortKey> keys;
     keys.reserve(n);
-    constexpr size_t kAhead = 6;
+    // The rows are large: the lines holding their texts are fetched well ahead, the texts'
+    // own bytes a little later.
+    constexpr size_t kRowsAhead = 16;
+    constexpr size_t kTextsAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        // The rows are large: their text fields are fetched a few rows ahead.
-        if (i + kAhead < n) {
-            const ServiceRow& next = rows[i + kAhead];
+        if (i + kRowsAhead < n) {
+            const ServiceRow& far = rows[i + kRowsAhead];
+            if (primary_ != Text::None) __builtin_prefetch(&TextOf(far, primary_));
+            if (secondary_ != Text::None) __builtin_prefetch(&TextOf(far, secondary_));
+            if (primary_ == Text::None) __builtin_prefetch(&far.servFreq);
+        }
+        if (i + kTextsAhead < n) {
+            const ServiceRow& next = rows[i + kTextsAhead];
             if (primary_ != Text::None) __builtin_prefetch(TextOf(next, primary_).data());
             if (secondary_ != Text::None) __builtin_prefetch(TextOf(next, secondary_).data());
         }
@@ -182,15 +188,15 @@ std::vector<ServiceSortKey> ServiceSortSpec::buildKeys(const ServiceTable& table
     return keys;
 }
 
-bool ServiceSortSpec::sameTexts(const ServiceTable& table, const ServiceSortKey* first,
-                                const ServiceSortKey* last, Text t) {
+bool ServiceSorter::sameTexts(const ServiceTable& table, const ServiceSortKey* first,
+                              const ServiceSortKey* last, Text t) {
     for (const ServiceSortKey* k = first + 1; k < last; ++k) {
         if (CompareTexts(table[first->row], table[k->row], t) != 0) return false;
     }
     return true;
 }
 
-void ServiceSortSpec::sort(const ServiceTable& table, std::vector<ServiceSortKey>& keys) const {
+void ServiceSorter::sort(const ServiceTable& table, std::vector<ServiceSortKey>& keys) const {
     std::sort(keys.begin(), keys.end(), [](const ServiceSortKey& x, const ServiceSortKey& y) {
         if (x.k[0] != y.k[0]) return x.k[0] < y.k[0];
         if (x.k[1] != y.k[1]) return x.k[1] < y.k[1];
@@ -225,7 +231,7 @@ void ServiceSortSpec::sort(const ServiceTable& table, std::vector<ServiceSortKey
     }
 }
 
-int ServiceSortSpec::compareLong(const ServiceTable& table, uint32_t x, uint32_t y, Text t) {
+int ServiceSorter::compareLong(const ServiceTable& table, uint32_t x, uint32_t y, Text t) {
     return CompareTexts(table[x], table[y], t);
 }
 

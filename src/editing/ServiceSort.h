@@ -38,9 +38,9 @@ struct ServiceSortKey {
 };
 
 // The key fields of an order (sortUseService appends the name to every key but the name's).
-class ServiceSortSpec {
+class ServiceSorter {
   public:
-    ServiceSortSpec(ServiceOrder order, bool sortUseService);
+    ServiceSorter(ServiceOrder order, bool sortUseService);
 
     // One key per table row, in table order.
     std::vector<ServiceSortKey> buildKeys(const ServiceTable& table) const;
@@ -65,10 +65,10 @@ class ServiceSortSpec {
 
     // A comparator for std::sort over keys of table.
     struct Less {
-        const ServiceSortSpec* spec;
+        const ServiceSorter* sorter;
         const ServiceTable* table;
         bool operator()(const ServiceSortKey& x, const ServiceSortKey& y) const {
-            return spec->less(*table, x, y);
+            return sorter->less(*table, x, y);
         }
     };
     Less comparator(const ServiceTable& table) const { return Less{this, &table}; }

@@ -269,9 +269,9 @@ const std::vector<uint32_t>& ServiceView::preparedOrder(ServiceOrder order) {
     syncGeneration();
     Prepared& p = prepared_[static_cast<size_t>(order.id())];
     if (p.valid && p.sortUseService == options_.SortUseService) return p.rows;
-    const ServiceSortSpec spec(order, options_.SortUseService);
-    std::vector<ServiceSortKey> keys = spec.buildKeys(set_->cdsSERV);
-    spec.sort(set_->cdsSERV, keys);
+    const ServiceSorter sorter(order, options_.SortUseService);
+    std::vector<ServiceSortKey> keys = sorter.buildKeys(set_->cdsSERV);
+    sorter.sort(set_->cdsSERV, keys);
     p.rows.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         p.rows[i] = keys[i].row;

@@ -2,6 +2,7 @@
 
 #include "LikePattern.h"
 #include "ServiceFilter.h"
+#include "TestSupport.h"
 
 using namespace kestrova;
 
@@ -49,6 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
         LikeCase{"S?Y", "S?Y", true}, LikeCase{"%*%", "A*B", true},
         // Bytes compare exactly: callers upper-case both sides.
         LikeCase{"SKY", "sky", false}, LikeCase{"\xC3\xA4", "\xC3\x84", false}));
+
+TEST(FilterPattern, HintKeepsItsPercentSigns) {
+    test::ScriptedUi ui;
+    EXPECT_EQ(
+        FilterHint(ui),
+        "Use % as substitute for zero or more characters (e.g. %sky% shows all services with \"sky\" in "
+        "name),\nuse _ as substitute for exactly one character (e.g. _sky_ in package filter shows services "
+        "of "
+        "provider \"BSkyB\"),\nuse \\ as escape character (e.g. %\\%% shows all services with \"%\" in "
+        "name)");
+}
 
 TEST(FilterPattern, UpperCasesLettersOnlyAndKeepsBlanks) {
     EXPECT_EQ(FilterPatternText("%sky% de"), "%SKY% DE");
