@@ -49,6 +49,8 @@ class ListsWindowTest : public QObject {
         Ui::TFormMain& f = w.form();
         QCOMPARE(f._lServT->text(), QString("6"));
         QCOMPARE(f._lServD->text(), QString("6"));
+        QVERIFY(f.eName->toolTip().startsWith("Use % as substitute for zero or more characters"));
+        QCOMPARE(f.ePackage->toolTip(), f.eName->toolTip());
 
         w.clickRow(w.lvServ(), w.servRowOf("Radio Eins"));
         QCOMPARE(w.lists().services().selectedCount(), size_t(1));

@@ -261,11 +261,7 @@ void EditingLists::retranslate() {
     for (int c = 0; c < ContentsModel::kShownColumns; ++c)
         det << FromBytes(main_.ztLngTrns(DetColumnInfo(ContentsModel::columnOf(c)).caption));
     detModel_->setTitles(det);
-    const QString hint = FromBytes(main_.ztLngTrns(
-        "Use % as substitute for zero or more characters (e.g. %sky% shows all services with \"sky\" in "
-        "name),~use _ as substitute for exactly one character (e.g. _sky_ in package filter shows services "
-        "of provider \"BSkyB\"),~use \\ as escape character (e.g. %\\%% shows all services with \"%\" in "
-        "name)"));
+    const QString hint = FromBytes(FilterHint(main_.port()));
     form_.eName->setToolTip(PlainToolTip(hint));
     form_.ePackage->setToolTip(PlainToolTip(hint));
 }
