@@ -321,11 +321,8 @@ void EditingLists::beforeSetReplaced() {
 void EditingLists::afterSetLoaded() {
     FileSet& set = main_.session().set();
     attached_ = true;
-    {
-        // The filter of the type box stays; the others were reset before.
-        const QSignalBlocker sats(form_.cbSatName);
-        services_->attach(set);
-    }
+    // The type choice stays; the other filter boxes were reset before.
+    services_->attach(set);
     rebuildSatelliteChoices();
     applyFilter();
     detModel_->setSet(&set);
@@ -385,6 +382,8 @@ void EditingLists::setChanged() {
 }
 
 void EditingLists::updateCounters() {
+    // The view may have been rebuilt for changed services: the list follows its row count.
+    if (servModel_->rowCount() != static_cast<int>(services_->rowCount())) reloadServices();
     main_.UpdateCounters();
 }
 
