@@ -302,7 +302,9 @@ void EditingLists::beforeSetReplaced() {
     shown_.clear();
     detModel_->setSet(nullptr);
     services_->detach();
-    reloadServices();
+    settingServ_ = true;
+    servModel_->reset();
+    settingServ_ = false;
     treeModel_->setAttached(false);
     {
         const QSignalBlocker names(form_.eName), packages(form_.ePackage), sats(form_.cbSatName),
@@ -323,6 +325,9 @@ void EditingLists::afterSetLoaded() {
     attached_ = true;
     // The type choice stays; the other filter boxes were reset before.
     services_->attach(set);
+    settingServ_ = true;
+    servModel_->reset();
+    settingServ_ = false;
     rebuildSatelliteChoices();
     applyFilter();
     detModel_->setSet(&set);
@@ -395,7 +400,9 @@ void EditingLists::repaintServices() {
 }
 
 void EditingLists::shownBouquetChanged() {
+    settingDet_ = true;
     detModel_->reload();
+    settingDet_ = false;
     showContentsSelection(true);
     showBouquetLabel();
 }
@@ -425,7 +432,10 @@ void EditingLists::enableRepeatSearch() {
 // --- the services list -------------------------------------------------------------------------
 
 void EditingLists::reloadServices() {
+    // Rows leaving the list deselect themselves in the view; the view's choice is the core's.
+    settingServ_ = true;
     servModel_->reload();
+    settingServ_ = false;
     showServicesSelection(true);
 }
 

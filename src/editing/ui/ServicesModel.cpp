@@ -35,10 +35,26 @@ void ServicesModel::setListBackground(const QColor& colour) {
     repaintRows();
 }
 
-void ServicesModel::reload() {
+void ServicesModel::reset() {
     beginResetModel();
     rows_ = static_cast<int>(view_.rowCount());
     endResetModel();
+}
+
+void ServicesModel::reload() {
+    // Rows are only added or taken at the end and every row repainted: cheaper for the views than
+    // a reset when the list holds many thousands of rows.
+    const int rows = static_cast<int>(view_.rowCount());
+    if (rows < rows_) {
+        beginRemoveRows({}, rows, rows_ - 1);
+        rows_ = rows;
+        endRemoveRows();
+    } else if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
+        endInsertRows();
+    }
+    repaintRows();
 }
 
 void ServicesModel::repaintRows() {

@@ -20,7 +20,9 @@ class ServicesModel : public QAbstractTableModel {
     void setTitles(const QStringList& titles);
     // The list's own background, of which odd rows take the colour less one.
     void setListBackground(const QColor& colour);
-    // The view's rows changed (a filter, a sort, another set): the list is laid out again.
+    // Another set (or none): the list is laid out anew.
+    void reset();
+    // The view's rows changed (a filter, a sort): the rows follow the view's.
     void reload();
     // Row texts or colours changed: the visible rows are painted again.
     void repaintRows();
