@@ -1,6 +1,8 @@
 #include "QtUiPort.h"
 
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QLabel>
 
 #include "BoxTexts.h"
 #include "TFormMain.h"
@@ -27,6 +29,24 @@ void QtUiPort::message(BoxKind kind, std::string_view text) {
 
 Answer QtUiPort::ask(BoxKind kind, std::string_view text, Buttons buttons) {
     return ShowBox(main_.boxParent(), kind, FromBytes(text), buttons);
+}
+
+bool QtUiPort::inputBox(std::string_view caption, std::string_view prompt, std::string& value) {
+    QInputDialog box(main_.boxParent());
+    box.setObjectName("InputBox");
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(FromBytes(caption));
+    box.setLabelText(FromBytes(prompt));
+    // The prompt and the value are shown as they stand, never as markup.
+    for (QLabel* l : box.findChildren<QLabel*>())
+        l->setTextFormat(Qt::PlainText);
+    box.setTextValue(FromBytes(value));
+    box.setOkButtonText(FromBytes(tr("OK")));
+    box.setCancelButtonText(FromBytes(tr("Cancel")));
+    if (box.exec() != QDialog::Accepted) return false;
+    QByteArray text = box.textValue().toUtf8();
+    value.assign(text.constData(), static_cast<size_t>(text.size()));
+    return true;
 }
 
 bool QtUiPort::selectDir(std::string& folder, bool allowCreate) {

@@ -15,6 +15,7 @@ class QtUiPort : public UiPort {
     std::string tr(std::string_view english, std::initializer_list<std::string_view> args = {}) override;
     void message(BoxKind kind, std::string_view text) override;
     Answer ask(BoxKind kind, std::string_view text, Buttons buttons) override;
+    bool inputBox(std::string_view caption, std::string_view prompt, std::string& value) override;
     bool selectDir(std::string& folder, bool allowCreate) override;
     void showWait(WaitCommand cmd, int min, int max, int pos) override;
     void setStatusPanel(int panel, std::string_view text) override;

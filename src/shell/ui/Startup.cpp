@@ -50,7 +50,7 @@ QStringList LanguageFolders() {
     return {UserDataFolder(), InstalledDataFolder()};
 }
 
-int RunKestrova(int& argc, char** argv, const MainWindowExtension& extend) {
+int RunKestrova(int& argc, char** argv, MainListsFactory lists, const MainWindowExtension& extend) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kestrova");
     QApplication::setApplicationVersion(AppVersionText());
@@ -61,7 +61,7 @@ int RunKestrova(int& argc, char** argv, const MainWindowExtension& extend) {
     Config config;
     ShellContext context{settings, secrets, config, LanguageFolders(), AppVersionText().toStdString()};
 
-    TFormMain main(context);
+    TFormMain main(context, {}, std::move(lists));
     TFormSplash splash(context.appVersion);
     splash.showAndPause(kSplashPauseMs);
     main.createDialogs();

@@ -21,7 +21,6 @@
 
 #include "BoxTexts.h"
 #include "LanguageFlags.h"
-#include "ListModels.h"
 #include "MenuStates.h"
 #include "OptionsModel.h"
 #include "Profiles.h"
@@ -119,7 +118,7 @@ std::string S(const QString& s) {
 
 }  // namespace
 
-TFormMain::TFormMain(ShellContext& context, PortFactory portFactory)
+TFormMain::TFormMain(ShellContext& context, PortFactory portFactory, MainListsFactory lists)
     : context_(context), ui_(std::make_unique<Ui::TFormMain>()) {
     InitKestrovaResources();
     ui_->setupUi(this);
@@ -130,13 +129,7 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory)
 
     if (!dynamic_cast<HintTimingStyle*>(QApplication::style())) QApplication::setStyle(new HintTimingStyle);
 
-    servModel_ = new ServicesListModel([this]() -> const FileSet& { return session_->set(); },
-                                       [this] { return options_.Transliteration; }, this);
-    ui_->lvServ->setModel(servModel_);
-    detModel_ = new ContentsListModel(this);
-    ui_->lvDet->setModel(detModel_);
-    treeModel_ = new QStandardItemModel(this);
-    ui_->tv->setModel(treeModel_);
+    lists_ = lists ? lists(*this) : MakePlaceholderLists(*this);
     altModel_ = new QStandardItemModel(0, 4, this);
     ui_->lvAlt->setModel(altModel_);
     for (QTableView* v : {ui_->lvServ, ui_->lvDet, ui_->lvAlt}) {
@@ -358,14 +351,12 @@ void TFormMain::applyMenuState(MenuState state) {
 void TFormMain::UpdateCounters() {
     const FileSet& set = session_->set();
     ui_->_lServT->setText(QString::number(set.cdsSERV.size()));
-    ui_->_lServD->setText(QString::number(servModel_->rowCount()));
-    // No filter yet: the list shows every service.
-    servModel_->setRowCountTo(static_cast<int>(set.cdsSERV.size()));
+    ui_->_lServD->setText(QString::number(lists_->displayedServices()));
     size_t bouquets = 0;
     for (const BouquetRoot& r : set.tree.roots())
         bouquets += r.size();
     ui_->_lBouqT->setText(QString::number(bouquets));
-    ui_->_lDetT->setText(QString::number(detModel_->rowCount()));
+    ui_->_lDetT->setText(QString::number(lists_->shownEntries()));
     std::string shown = ui_->_lDetName->text().toStdString();
     size_t alt = 0;
     for (const AltRow& a : set.cdsAlt.rows())
@@ -601,13 +592,7 @@ void TFormMain::applyLanguageTo(QWidget* window, const LanguageTable& table) {
 }
 
 void TFormMain::lvServColumnsAdjust() {
-    QStringList serv, det;
-    for (const char* t : ServicesColumnTitles())
-        serv << FromBytes(ztLngTrns(t));
-    for (const char* t : ContentsColumnTitles())
-        det << FromBytes(ztLngTrns(t));
-    servModel_->setTitles(serv);
-    detModel_->setTitles(det);
+    lists_->retranslate();
 }
 
 void TFormMain::setPaneTitles() {
@@ -627,6 +612,7 @@ void TFormMain::FormShow() {
     ReadConfiguration(settings(), context_.secrets, config());
     options_ = config().fileSetOptions();
     options_.AppVersion = context_.appVersion;
+    lists_->applyConfiguration();
     if (context_.secrets.takeNotice()) port_->message(BoxKind::Warning, ztLngTrns(SecretStore::NoticeText()));
 
     bool quick = config().QuickFTPEnabled;
@@ -672,22 +658,7 @@ void TFormMain::restoreLayout() {
     ui_->ztPanelRR->setSizes({c.FormMainHeight, altPaneHeight_});
     paneWidths_ = {c.ztPanelLWidth, c.ztPanelRRRWidth};
 
-    QHeaderView* serv = ui_->lvServ->horizontalHeader();
-    for (int i = 0; i < servModel_->columnCount(); ++i) {
-        auto stored = c.lvServWidths.find(i);
-        serv->resizeSection(i, stored != c.lvServWidths.end() ? stored->second
-                               : i == 0                       ? 160
-                               : i == 1                       ? 110
-                                                              : 60);
-    }
-    ui_->lvServ->setColumnHidden(servModel_->columnCount() - 1, true);  // the running number
-    QHeaderView* det = ui_->lvDet->horizontalHeader();
-    for (int i = 0; i < detModel_->columnCount(); ++i) {
-        if (i < 4)
-            det->resizeSection(i, c.lvDetWidths[static_cast<size_t>(i)]);
-        else
-            ui_->lvDet->setColumnHidden(i, true);
-    }
+    lists_->restoreLayout(c);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -723,12 +694,7 @@ void TFormMain::saveLayout() {
     c.ztPanelRRUHeight = altPaneHeight_;
     c.ztPanelRLWidth = ui_->ztPanelRL->width();
     c.ztPanelLWidth = ui_->ztPanelL->width();
-    QHeaderView* serv = ui_->lvServ->horizontalHeader();
-    for (int i = 0; i < servModel_->columnCount(); ++i)
-        c.lvServWidths[i] = serv->sectionSize(i);
-    QHeaderView* det = ui_->lvDet->horizontalHeader();
-    for (int i = 0; i < 4; ++i)
-        c.lvDetWidths[static_cast<size_t>(i)] = det->sectionSize(i);
+    lists_->saveLayout(c);
     c.TVRadioSelection = ui_->cbTVRadio->currentIndex();
     WriteLayout(settings(), c);
 }
@@ -823,20 +789,19 @@ void TFormMain::setCaption(const std::string& caption) {
 }
 
 void TFormMain::beforeSetReplaced() {
-    servModel_->setRowCountTo(0);
-    treeModel_->clear();
+    lists_->beforeSetReplaced();
     DetType.clear();
     DetName = ". . .";
     ui_->_lDetName->clear();
 }
 
 void TFormMain::afterSetLoaded() {
-    FillBouquetTree(*treeModel_, session_->set().tree, options_.Transliteration);
-    ui_->tv->expandAll();
-    if (treeModel_->rowCount() > 0)
-        ui_->tv->scrollTo(treeModel_->index(0, 0), QAbstractItemView::PositionAtTop);
-    servModel_->setRowCountTo(static_cast<int>(session_->set().cdsSERV.size()));
+    lists_->afterSetLoaded();
     UpdateCounters();
+}
+
+void TFormMain::storeDetails() {
+    lists_->storeDetails();
 }
 
 void TFormMain::cbProfileNameSelect(int index) {
@@ -891,13 +856,10 @@ void TFormMain::ResetListWidths() {
     ui_->ztPanelR->setSizes({305, 182});
     ui_->ztPanelRR->setSizes({std::max(0, ui_->ztPanelRR->height() - 200), 200});
     const std::array<int, 24> widths = DefaultServiceColumnWidths(session_->set().SettingsVersion);
-    QHeaderView* serv = ui_->lvServ->horizontalHeader();
-    for (int i = 0; i < servModel_->columnCount() && i < static_cast<int>(widths.size()); ++i)
-        serv->resizeSection(i, widths[static_cast<size_t>(i)]);
+    c.lvServWidths.clear();
+    for (size_t i = 0; i < widths.size(); ++i) c.lvServWidths[static_cast<int>(i)] = widths[i];
     c.lvDetWidths = {38, 160, 40, 46};
-    QHeaderView* det = ui_->lvDet->horizontalHeader();
-    for (int i = 0; i < 4 && i < detModel_->columnCount(); ++i)
-        det->resizeSection(i, c.lvDetWidths[static_cast<size_t>(i)]);
+    lists_->restoreLayout(c);
 }
 
 void TFormMain::RepaintLists() {
@@ -906,10 +868,7 @@ void TFormMain::RepaintLists() {
 }
 
 void TFormMain::resetServiceFilters() {
-    ui_->eName->clear();
-    ui_->ePackage->clear();
-    ui_->cbSatSystem->setCurrentIndex(0);
-    ui_->cbCrypto->setCurrentIndex(0);
+    lists_->resetServiceFilters();
 }
 
 // --- state dump -------------------------------------------------------------------------------
@@ -932,6 +891,7 @@ std::string TFormMain::stateDump() const {
         auto* a = findChild<QAction*>(QString::fromStdString(name));
         out << "enabled." << name << "=" << (a && a->isEnabled() ? 1 : 0) << "\n";
     }
+    out << lists_->stateDump();
     out << "log.rows=" << runLog_.rows().size() << "\n";
     for (const LogRow& r : runLog_.rows())
         if (r.Severity != "Info") out << "log." << r.Severity << "=" << r.Text << "\n";

@@ -13,6 +13,7 @@
 
 #include "Config.h"
 #include "Language.h"
+#include "MainLists.h"
 #include "ProgressWindows.h"
 #include "RunLog.h"
 #include "Secrets.h"
@@ -29,9 +30,7 @@ class TFormMain;
 
 namespace kestrova::ui {
 
-class ContentsListModel;
 class QtUiPort;
-class ServicesListModel;
 class TFormAbout;
 class TFormLog;
 class TFormOptions;
@@ -54,8 +53,9 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     using PortFactory = std::function<std::unique_ptr<QtUiPort>(TFormMain&)>;
 
     // Runs the creation step: hint timings, language, language menu, menu state "off".
-    // A port factory lets tests script the boxes and folder questions.
-    explicit TFormMain(ShellContext& context, PortFactory portFactory = {});
+    // A port factory lets tests script the boxes and folder questions; the lists factory installs
+    // the views of the services list, the bouquet contents and the bouquet tree.
+    explicit TFormMain(ShellContext& context, PortFactory portFactory = {}, MainListsFactory lists = {});
     ~TFormMain() override;
 
     // The dialogs that live for the run, created in start-up order (the ones built so far).
@@ -95,6 +95,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     void setMenu(MenuState state) override;
     void beforeSetReplaced() override;
     void afterSetLoaded() override;
+    void storeDetails() override;
     void resetServiceFilters() override;
 
     SetSession& session() { return *session_; }
@@ -113,6 +114,9 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     // Redraws the lists (a new row colour).
     void RepaintLists();
     Ui::TFormMain& form() { return *ui_; }
+    MainLists& lists() { return *lists_; }
+    // The file-set values in use (read again with the configuration).
+    const FileSetOptions& fileSetOptions() const { return options_; }
     QWidget* boxParent();
     // ztLngTrns with this window as the caller.
     std::string ztLngTrns(std::string_view english, std::initializer_list<std::string_view> args = {}) const;
@@ -173,9 +177,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     FileSetOptions options_;
     std::unique_ptr<SetSession> session_;
 
-    ServicesListModel* servModel_ = nullptr;
-    ContentsListModel* detModel_ = nullptr;
-    QStandardItemModel* treeModel_ = nullptr;
+    std::unique_ptr<MainLists> lists_;
     QStandardItemModel* altModel_ = nullptr;
 
     std::array<QLabel*, 6> statusPanels_{};

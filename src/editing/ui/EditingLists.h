@@ -1,0 +1,151 @@
+#pragma once
+// The main window's services list, bouquet contents list and bouquet tree over the editing core:
+// the models on the form's views, the filter boxes, the search commands, keys, double clicks and
+// popup menus, and the core's reports (changes, counters, repaints) passed on to the window.
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BouquetTreeEditor.h"
+#include "EditorHooks.h"
+#include "ListKeys.h"
+#include "ListOptions.h"
+#include "MainLists.h"
+#include "PopupMenus.h"
+#include "ServiceView.h"
+#include "ShownBouquet.h"
+
+class QAbstractItemView;
+class QItemSelection;
+class QKeyEvent;
+class QMenu;
+class QModelIndex;
+class QPoint;
+
+namespace Ui {
+class TFormMain;
+}
+
+namespace kestrova::ui {
+
+class BouquetTreeModel;
+class ContentsModel;
+class DetPopupMenu;
+class ServicesModel;
+class ServicesPopupMenu;
+class TFormMain;
+class TreePopupMenu;
+
+// The list options a configuration gives.
+ListOptions ListOptionsOf(const Config& config);
+
+class EditingLists : public QObject, public MainLists, public EditorHooks {
+    Q_OBJECT
+  public:
+    explicit EditingLists(TFormMain& main);
+    ~EditingLists() override;
+
+    // MainLists.
+    void applyConfiguration() override;
+    void retranslate() override;
+    void restoreLayout(const Config& config) override;
+    void saveLayout(Config& config) const override;
+    void beforeSetReplaced() override;
+    void afterSetLoaded() override;
+    void storeDetails() override;
+    void resetServiceFilters() override;
+    int displayedServices() override;
+    int shownEntries() const override;
+    std::string stateDump() const override;
+
+    // EditorHooks.
+    void setChanged() override;
+    void updateCounters() override;
+    void repaintServices() override;
+    void shownBouquetChanged() override;
+    void treeChanged() override;
+    void treeSelectionChanged() override;
+    void editTreeLabel(const TreeItem& item) override;
+    void enableRepeatSearch() override;
+
+    // The core objects behind the views.
+    ServiceView& services() { return *services_; }
+    ShownBouquet& shown() { return shown_; }
+    BouquetTreeEditor& tree() { return tree_; }
+    const ListOptions& options() const { return options_; }
+    ServicesModel& servicesModel() { return *servModel_; }
+    ContentsModel& contentsModel() { return *detModel_; }
+    BouquetTreeModel& treeModel() { return *treeModel_; }
+
+    // Commands of the lists.
+    void applyFilter();
+    void searchServices(SearchMode mode);
+    void sortServices(int column);
+    void sortContents(int column);
+    void deleteEntries();
+    void locateInServices();
+    void runServicesKey(ServiceListCommand command);
+    void runContentsKey(DetListCommand command);
+    void runTreeKey(TreeCommand command);
+    // The satellite choices of the set, the current one kept.
+    void rebuildSatelliteChoices();
+
+    // The popup menus, set up for the current selection as an opening sets them (not shown).
+    ServicesPopupMenu& preparedServicesPopup();
+    DetPopupMenu& preparedContentsPopup();
+    TreePopupMenu& preparedTreePopup();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    PopupContext popupContext() const;
+    bool servicesKey(QKeyEvent* e, bool overrideOnly);
+    bool contentsKey(QKeyEvent* e, bool overrideOnly);
+    bool treeKey(QKeyEvent* e, bool overrideOnly);
+    void reloadServices();
+    void pushServicesSelection();
+    void showServicesSelection(bool scroll);
+    void pushContentsSelection();
+    void showContentsSelection(bool scroll);
+    void treeSelectionEdited(const QItemSelection& selected, const QItemSelection& deselected);
+    void treeCurrentEdited(const QModelIndex& current);
+    void showTreeSelection();
+    void keepTreeExpansion();
+    void restoreTreeExpansion();
+    void showBouquetLabel();
+    void servicesMenuAt(const QPoint& pos);
+    void contentsMenuAt(const QPoint& pos);
+    void treeMenuAt(const QPoint& pos);
+
+    TFormMain& main_;
+    Ui::TFormMain& form_;
+    ListOptions options_;
+    std::unique_ptr<ServiceView> services_;
+    ShownBouquet shown_;
+    BouquetTreeEditor tree_;
+    ServicesModel* servModel_ = nullptr;
+    ContentsModel* detModel_ = nullptr;
+    BouquetTreeModel* treeModel_ = nullptr;
+    std::unique_ptr<ServicesPopupMenu> servMenu_;
+    std::unique_ptr<DetPopupMenu> detMenu_;
+    std::unique_ptr<TreePopupMenu> treeMenu_;
+
+    // Set while a view's selection is being set from the core, so it is not read back.
+    bool settingServ_ = false;
+    bool settingDet_ = false;
+    bool settingTree_ = false;
+    bool attached_ = false;
+    std::array<bool, 3> expanded_{true, true, true};
+    std::string typed_;
+    QElapsedTimer typedAt_;
+};
+
+std::unique_ptr<MainLists> MakeEditingLists(TFormMain& main);
+
+}  // namespace kestrova::ui

@@ -1,0 +1,46 @@
+#pragma once
+// The three lists of the main window (services, bouquet contents, bouquet tree) as the window
+// frame sees them. The program installs the editing views; a bare frame gets placeholders that
+// only show the size of the set.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kestrova {
+struct Config;
+}
+
+namespace kestrova::ui {
+
+class TFormMain;
+
+class MainLists {
+  public:
+    virtual ~MainLists() = default;
+    // The configuration was read or changed.
+    virtual void applyConfiguration() {}
+    // Column titles in the current language.
+    virtual void retranslate() = 0;
+    // Column widths from the configuration, and back into it.
+    virtual void restoreLayout(const Config& config) = 0;
+    virtual void saveLayout(Config& config) const = 0;
+    // The open road: the old set is about to go; the new one is installed.
+    virtual void beforeSetReplaced() = 0;
+    virtual void afterSetLoaded() = 0;
+    // The shown bouquet written back into its table (before a save).
+    virtual void storeDetails() {}
+    // Name and package boxes emptied; satellite, system and encryption choices on their first item.
+    virtual void resetServiceFilters() = 0;
+    // The counters below the lists.
+    virtual int displayedServices() = 0;
+    virtual int shownEntries() const = 0;
+    // More "name=value" lines for the state dump, each ending in a line break.
+    virtual std::string stateDump() const { return {}; }
+};
+
+using MainListsFactory = std::function<std::unique_ptr<MainLists>(TFormMain&)>;
+
+// Placeholder lists: the services list shows names and packages, the tree the bouquet names.
+std::unique_ptr<MainLists> MakePlaceholderLists(TFormMain& main);
+
+}  // namespace kestrova::ui
