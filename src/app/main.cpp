@@ -1,10 +1,12 @@
 #include "EditingLists.h"
 #include "FtpCommands.h"
 #include "Startup.h"
+#include "WebCommandsUi.h"
 
 int main(int argc, char** argv) {
     return kestrova::ui::RunKestrova(argc, argv, &kestrova::ui::MakeEditingLists,
                                      [](kestrova::ui::TFormMain& main, kestrova::ui::ShellContext& context) {
                                          kestrova::ui::InstallFtpCommands(main, context);
+                                         kestrova::ui::InstallWebCommands(main);
                                      });
 }

@@ -1,0 +1,315 @@
+#include "WebCommandsUi.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTableView>
+#include <QToolButton>
+#include <algorithm>
+
+#include "EditingLists.h"
+#include "ListKeys.h"
+#include "QtUiPort.h"
+#include "ReceiverSettings.h"
+#include "TFormMain.h"
+#include "ui_TFormMain.h"
+
+namespace kestrova::ui {
+
+namespace {
+
+std::string S(const QString& s) {
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+QString Q(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The keys the list bindings tell apart.
+KeyStroke StrokeOf(const QKeyEvent* e) {
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const int key = e->key();
+    switch (key) {
+        case Qt::Key_F3:
+            return {Key::F3, 0, ctrl};
+        case Qt::Key_Delete:
+            return {Key::Delete, 0, ctrl};
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return {Key::Enter, 0, ctrl};
+        case Qt::Key_Insert:
+            return {Key::Insert, 0, ctrl};
+        case Qt::Key_Space:
+            return {Key::Space, 0, ctrl};
+        default:
+            break;
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return {Key::Letter, static_cast<char>('A' + (key - Qt::Key_A)), ctrl};
+    return {Key::Other, 0, ctrl};
+}
+
+QToolButton* Button(QWidget* parent, const char* name, const char* text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setAutoRaise(true);
+    b->hide();
+    return b;
+}
+
+}  // namespace
+
+WebCommandsUi::WebCommandsUi(TFormMain& main, EditingLists& lists)
+    : QObject(&main), main_(main), lists_(lists) {
+    web_ = std::make_unique<WebWorker>([this](std::function<void()> f) {
+        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+    });
+    buildActiveServiceLine();
+
+    Ui::TFormMain& f = main_.form();
+    // Installed after the lists' own filter, so this one sees the zap key first.
+    f.lvServ->installEventFilter(this);
+    f.lvDet->installEventFilter(this);
+    connect(f.lvServ, &QAbstractItemView::doubleClicked, this, [this] {
+        if (ServiceListDoubleClick(lists_.options(), lists_.services().servEdit()) == ServiceListCommand::Zap)
+            zapServices();
+    });
+    connect(f.lvDet, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        const ShownBouquet& shown = lists_.shown();
+        const auto row = static_cast<size_t>(index.row());
+        if (index.row() < 0 || row >= shown.size()) return;
+        if (DetListDoubleClick(shown.row(row).T, lists_.options()) == DetListCommand::Zap) zapContents();
+    });
+
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &WebCommandsUi::timerTick);
+}
+
+WebCommandsUi::~WebCommandsUi() {
+    // No result may arrive after the controls are gone.
+    web_.reset();
+}
+
+// --- the active-service line -------------------------------------------------------------------
+
+void WebCommandsUi::buildActiveServiceLine() {
+    QTableView* serv = main_.form().lvServ;
+    QWidget* pane = serv->parentWidget();
+    auto* line = new QWidget(pane);
+    line->setObjectName("ActiveServiceLine");
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    zapInfo_ = new QLabel(line);
+    zapInfo_->setObjectName("ZapInfo");
+    zapInfo2_ = new QLabel(line);
+    zapInfo2_->setObjectName("_ZapInfo");
+    signal_ = new QLabel(line);
+    signal_->setObjectName("Signal");
+    volumeDown_ = Button(line, "VolumeDown", "-");
+    volume_ = new QProgressBar(line);
+    volume_->setObjectName("Volume");
+    volume_->setRange(0, 100);
+    volume_->setTextVisible(false);
+    volume_->setMaximumWidth(80);
+    volumeUp_ = Button(line, "VolumeUp", "+");
+    muteOn_ = Button(line, "MuteOn", "M");
+    muteOff_ = Button(line, "MuteOff", "U");
+    for (QWidget* w : {static_cast<QWidget*>(zapInfo_), static_cast<QWidget*>(zapInfo2_),
+                       static_cast<QWidget*>(signal_), static_cast<QWidget*>(volume_)})
+        w->hide();
+    row->addWidget(zapInfo_);
+    row->addWidget(zapInfo2_);
+    row->addWidget(signal_);
+    row->addStretch(1);
+    row->addWidget(volumeDown_);
+    row->addWidget(volume_);
+    row->addWidget(volumeUp_);
+    row->addWidget(muteOn_);
+    row->addWidget(muteOff_);
+    if (auto* box = qobject_cast<QBoxLayout*>(pane->layout())) {
+        const int at = box->indexOf(serv);
+        box->insertWidget(at < 0 ? 0 : at, line);
+    }
+    connect(volumeDown_, &QToolButton::clicked, this, [this] { volumeStep(false); });
+    connect(volumeUp_, &QToolButton::clicked, this, [this] { volumeStep(true); });
+    connect(muteOn_, &QToolButton::clicked, this, &WebCommandsUi::toggleMute);
+    connect(muteOff_, &QToolButton::clicked, this, &WebCommandsUi::toggleMute);
+    retranslate();
+}
+
+void WebCommandsUi::retranslate() {
+    zapInfo_->setText(Q(main_.ztLngTrns("Currently active service on")));
+    volume_->setToolTip(Q(main_.ztLngTrns("Volume")));
+    volumeDown_->setToolTip(Q(main_.ztLngTrns("Volume down")));
+    volumeUp_->setToolTip(Q(main_.ztLngTrns("Volume up")));
+    muteOn_->setToolTip(Q(main_.ztLngTrns("Mute")));
+    muteOff_->setToolTip(Q(main_.ztLngTrns("Unmute")));
+}
+
+void WebCommandsUi::applyView(const ActiveServiceView& view) {
+    if (view.hideAll) {
+        for (QWidget* w : std::initializer_list<QWidget*>{zapInfo_, zapInfo2_, signal_, volume_, volumeDown_,
+                                                          volumeUp_, muteOn_, muteOff_})
+            w->hide();
+        return;
+    }
+    if (view.showMain) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{volumeUp_, volumeDown_, volume_, zapInfo_, zapInfo2_})
+            w->show();
+    }
+    if (view.zapInfo) zapInfo2_->setText(Q(*view.zapInfo));
+    if (view.muted) {
+        muteOff_->setVisible(*view.muted);
+        muteOn_->setVisible(!*view.muted);
+    }
+    if (view.volume) volume_->setValue(std::clamp(*view.volume, 0, 100));
+    if (view.signalVisible) signal_->setVisible(*view.signalVisible);
+    if (view.signalText) signal_->setText(Q(*view.signalText));
+}
+
+int WebCommandsUi::settingsVersion() const {
+    return main_.session().set().SettingsVersion;
+}
+
+RefreshOptions WebCommandsUi::refreshOptions() const {
+    const Config& c = main_.config();
+    RefreshOptions o;
+    o.showActiveService = c.ShowActiveService;
+    o.showSignalStrength = c.ShowSignalStrength;
+    o.settingsVersion = settingsVersion();
+    o.profileName = S(c.ProfilesName);
+    return o;
+}
+
+void WebCommandsUi::refreshActiveService() {
+    WebSettings settings = WebSettingsFromConfig(main_.config(), main_.settings());
+    web_->run<ActiveServiceView>(
+        [settings = std::move(settings), o = refreshOptions()](WebSession& session) {
+            return RefreshActiveService(settings, o, session);
+        },
+        [this](ActiveServiceView view) { applyView(view); });
+}
+
+void WebCommandsUi::armTimers() {
+    schedule_.arm(ActiveServiceSchedule::Clock::now());
+    timer_.start(ActiveServiceSchedule::kFirstInterval);
+}
+
+void WebCommandsUi::timerTick() {
+    const auto now = ActiveServiceSchedule::Clock::now();
+    if (schedule_.tick(now, settingsVersion(), web_->busy())) refreshActiveService();
+    if (auto next = schedule_.nextTick()) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*next - now);
+        timer_.start(std::max<std::chrono::milliseconds>(wait, std::chrono::milliseconds(0)));
+    }
+}
+
+// --- volume and mute ---------------------------------------------------------------------------
+
+void WebCommandsUi::volumeStep(bool up) {
+    if (settingsVersion() != 4) return;
+    WebSettings settings = WebSettingsFromConfig(main_.config(), main_.settings());
+    web_->run<std::optional<int>>([settings = std::move(settings),
+                                   up](WebSession& session) { return VolumeStep(settings, up, session); },
+                                  [this](std::optional<int> v) {
+                                      if (v) volume_->setValue(std::clamp(*v, 0, 100));
+                                  });
+}
+
+void WebCommandsUi::toggleMute() {
+    if (settingsVersion() != 4) return;
+    WebSettings settings = WebSettingsFromConfig(main_.config(), main_.settings());
+    web_->run<std::optional<ActiveServiceView>>(
+        [settings = std::move(settings), o = refreshOptions()](WebSession& session) {
+            return MuteToggle(settings, o, session);
+        },
+        [this](std::optional<ActiveServiceView> view) {
+            if (view) applyView(*view);
+        });
+}
+
+// --- zap ---------------------------------------------------------------------------------------
+
+bool WebCommandsUi::startZap(ZapCommand command) {
+    zapping_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    StartZap(
+        *web_, main_.port(), std::move(command), [this](const ActiveServiceView& view) { applyView(view); },
+        [this](bool) {
+            QApplication::restoreOverrideCursor();
+            zapping_ = false;
+        });
+    return true;
+}
+
+bool WebCommandsUi::zapServices() {
+    if (zapping_) return false;
+    const ServiceView& services = lists_.services();
+    const Config& c = main_.config();
+    if (!ZapAllowed(main_.port(), services.selectedCount(), c.EnableZAP, ZapList::Services, 0)) return false;
+    const ServiceRow& s = services.service(services.selection().front());
+    ZapCommand z;
+    z.settings = WebSettingsFromConfig(c, main_.settings());
+    z.settingsVersion = settingsVersion();
+    z.target = {s.servType, s.servSID, s.servTSID, s.servNID, s.servUniq, false};
+    z.caption = s.servName;
+    z.list = ZapList::Services;
+    z.noErrorCheck = c.ZAPNoErrorCheck;
+    z.refresh = refreshOptions();
+    return startZap(std::move(z));
+}
+
+bool WebCommandsUi::zapContents() {
+    if (zapping_) return false;
+    const ShownBouquet& shown = lists_.shown();
+    const Config& c = main_.config();
+    const std::vector<size_t>& selection = shown.selection();
+    const char kind = selection.size() == 1 ? shown.row(selection.front()).T : 0;
+    if (!ZapAllowed(main_.port(), selection.size(), c.EnableZAP, ZapList::BouquetContents, kind))
+        return false;
+    const DetRow& r = shown.row(selection.front());
+    ZapCommand z;
+    z.settings = WebSettingsFromConfig(c, main_.settings());
+    z.settingsVersion = settingsVersion();
+    z.target = {r.ServType, r.SID, r.TSID, r.NID, r.Uniq, true};
+    z.caption = r.caption();
+    z.list = ZapList::BouquetContents;
+    z.noErrorCheck = c.ZAPNoErrorCheck;
+    z.refresh = refreshOptions();
+    return startZap(std::move(z));
+}
+
+bool WebCommandsUi::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const KeyStroke k = StrokeOf(static_cast<QKeyEvent*>(event));
+    Ui::TFormMain& f = main_.form();
+    if (watched == f.lvServ) {
+        if (ServiceListKey(k, lists_.options(), lists_.services().rowCount() > 0) != ServiceListCommand::Zap)
+            return false;
+        zapServices();
+    } else if (watched == f.lvDet) {
+        if (DetListKey(k, lists_.options()) != DetListCommand::Zap) return false;
+        zapContents();
+    } else {
+        return false;
+    }
+    event->accept();
+    return true;
+}
+
+WebCommandsUi* InstallWebCommands(TFormMain& main) {
+    auto* lists = dynamic_cast<EditingLists*>(&main.lists());
+    if (!lists) return nullptr;
+    auto* commands = new WebCommandsUi(main, *lists);
+    commands->setObjectName("WebCommandsUi");
+    if (main.config().ShowActiveService) commands->armTimers();
+    return commands;
+}
+
+}  // namespace kestrova::ui
