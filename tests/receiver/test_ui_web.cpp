@@ -1,7 +1,10 @@
 // The main window's web commands over a real main window and its lists, against the web peer.
 #include <QLabel>
+#include <QProgressBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
 
 #include "EditingLists.h"
 #include "WebCommandsUi.h"
@@ -57,6 +60,32 @@ struct WebFixture {
     WebCommandsUi* commands = nullptr;
 };
 
+// The first TV bouquet holding both a marker and a service entry, shown by a click in the tree.
+bool ShowMixedBouquet(WebFixture& fx, size_t& marker, size_t& service) {
+    QTreeView* tv = fx.f().tv;
+    QAbstractItemModel* m = tv->model();
+    const QModelIndex tvRoot = m->index(0, 0);
+    for (int n = 0; n < m->rowCount(tvRoot); ++n) {
+        const QModelIndex b = m->index(n, 0, tvRoot);
+        tv->scrollTo(b);
+        QTest::mouseClick(tv->viewport(), Qt::LeftButton, {}, tv->visualRect(b).center());
+        const ShownBouquet& shown = fx.lists().shown();
+        std::optional<size_t> mk, sv;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            if (!mk && shown.row(i).isMarker()) mk = i;
+            if (!sv && shown.row(i).T == kEntryService && shown.row(i).Uniq > 0 &&
+                shown.row(i).Uniq < 0x10000000)
+                sv = i;  // a namespace of fewer than eight digits
+        }
+        if (mk && sv) {
+            marker = *mk;
+            service = *sv;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HasTarget(const WebPeer& peer, const std::string& target) {
     for (const std::string& t : peer.targets())
         if (t.rfind(target, 0) == 0) return true;
@@ -71,6 +100,8 @@ class TestUiWeb : public QObject {
     void zapKeyOnServicesZapsWithTheToolbarDisabledMeanwhile();
     void zapNeedsExactlyOneRow();
     void activeServiceLineShowsServiceAndHidesWhenUnreachable();
+    void zapFromContentsRefusesMarkersAndWritesTheLongNamespace();
+    void volumeButtonsStepAndMuteToggles();
 };
 
 void TestUiWeb::zapKeyOnServicesZapsWithTheToolbarDisabledMeanwhile() {
@@ -134,6 +165,58 @@ void TestUiWeb::activeServiceLineShowsServiceAndHidesWhenUnreachable() {
     fx.config.DBHTTPPort = "1";
     fx.commands->refreshActiveService();
     QTRY_VERIFY_WITH_TIMEOUT(!info->isVisible(), 10000);
+    QVERIFY(fx.ui->boxes.empty());
+}
+
+void TestUiWeb::zapFromContentsRefusesMarkersAndWritesTheLongNamespace() {
+    WebPeer peer;
+    WebFixture fx(peer.port());
+    size_t marker = 0, service = 0;
+    QVERIFY(ShowMixedBouquet(fx, marker, service));
+    QTableView* det = fx.f().lvDet;
+    det->setFocus();
+    det->clearSelection();
+    det->selectRow(static_cast<int>(marker));
+    QTest::keyClick(det, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fx.ui->boxes.size(), size_t(1));
+    QCOMPARE(fx.ui->boxes[0].text, std::string("You can not ZAP to a marker."));
+    QVERIFY(!fx.commands->zapping());
+
+    det->clearSelection();
+    det->selectRow(static_cast<int>(service));
+    const DetRow& r = fx.lists().shown().row(service);
+    const std::string ref = ServiceReference({r.ServType, r.SID, r.TSID, r.NID, r.Uniq, true});
+    QStringList fields = QString::fromStdString(ref).split(':');
+    QCOMPARE(fields.value(6).size(), 8);  // the contents list writes all eight namespace digits
+    QTest::keyClick(det, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(fx.commands->zapping());
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.commands->zapping(), 15000);
+    QVERIFY2(HasTarget(peer, "/web/zap?sRef=" + ref), ref.c_str());
+    QVERIFY(fx.f().ToolBar1->isEnabled());
+    QCOMPARE(fx.ui->boxes.size(), size_t(1));
+}
+
+void TestUiWeb::volumeButtonsStepAndMuteToggles() {
+    WebPeer peer;
+    peer.configure(R"({"volume": 98, "muted": false})");
+    WebFixture fx(peer.port(), [](SettingsStore& s) { s.writeBool("Show Active Service", true); });
+    auto* up = fx.main->findChild<QToolButton*>("VolumeUp");
+    auto* muteOn = fx.main->findChild<QToolButton*>("MuteOn");
+    auto* muteOff = fx.main->findChild<QToolButton*>("MuteOff");
+    auto* gauge = fx.main->findChild<QProgressBar*>("Volume");
+    QVERIFY(up && muteOn && muteOff && gauge);
+    QTRY_VERIFY_WITH_TIMEOUT(up->isVisible() && muteOn->isVisible(), 10000);
+    QCOMPARE(gauge->value(), 98);
+    QVERIFY(!muteOff->isVisible());
+
+    up->click();
+    QTRY_COMPARE_WITH_TIMEOUT(gauge->value(), 100, 10000);
+    QVERIFY(HasTarget(peer, "/web/vol?set=set100"));
+
+    muteOn->click();
+    QTRY_VERIFY_WITH_TIMEOUT(muteOff->isVisible(), 10000);
+    QVERIFY(!muteOn->isVisible());
+    QVERIFY(HasTarget(peer, "/web/vol?set=mute"));
     QVERIFY(fx.ui->boxes.empty());
 }
 
