@@ -42,3 +42,17 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
   set_tests_properties(receiver_test_ui_web PROPERTIES LABELS web ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
 endif()
+
+# The active-service line of the real program under Xvfb, against the web peer.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova)
+  find_program(KESTROVA_XVFB_WEB Xvfb)
+  if(KESTROVA_XVFB_WEB)
+    add_test(NAME receiver_e2e_web_active
+      COMMAND ${KESTROVA_WEB_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_web_active.py
+        --exe $<TARGET_FILE:kestrova>
+        --python ${KESTROVA_WEB_PEER_PYTHON}
+        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_web_active.png)
+    set_tests_properties(receiver_e2e_web_active PROPERTIES LABELS web TIMEOUT 180)
+  endif()
+endif()

@@ -285,7 +285,19 @@ bool WebCommandsUi::zapContents() {
     return startZap(std::move(z));
 }
 
+void WebCommandsUi::started() {
+    retranslate();
+    if (main_.config().ShowActiveService) armTimers();
+}
+
 bool WebCommandsUi::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &main_) {
+        if (event->type() == QEvent::Show) {
+            main_.removeEventFilter(this);
+            started();
+        }
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     const KeyStroke k = StrokeOf(static_cast<QKeyEvent*>(event));
     Ui::TFormMain& f = main_.form();
@@ -308,7 +320,12 @@ WebCommandsUi* InstallWebCommands(TFormMain& main) {
     if (!lists) return nullptr;
     auto* commands = new WebCommandsUi(main, *lists);
     commands->setObjectName("WebCommandsUi");
-    if (main.config().ShowActiveService) commands->armTimers();
+    // The extension is installed before the first show reads the configuration and the language
+    // (and may open a set meanwhile); the line's texts and the timers follow the window's show.
+    if (main.isVisible())
+        commands->started();
+    else
+        main.installEventFilter(commands);
     return commands;
 }
 

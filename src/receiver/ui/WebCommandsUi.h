@@ -38,6 +38,10 @@ class WebCommandsUi : public QObject {
     // The volume buttons and the mute toggle (settings version 4).
     void volumeStep(bool up);
     void toggleMute();
+    // The window is up with its configuration: the texts, and the timers with "Show Active Service".
+    void started();
+    // The line's texts in the current language.
+    void retranslate();
 
     WebWorker& worker() { return *web_; }
 
@@ -46,7 +50,6 @@ class WebCommandsUi : public QObject {
 
   private:
     void buildActiveServiceLine();
-    void retranslate();
     void applyView(const ActiveServiceView& view);
     void timerTick();
     RefreshOptions refreshOptions() const;

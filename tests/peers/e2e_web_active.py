@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""The active-service line of the real kestrova program: starts the receiver's web interface
+stand-in, starts the program under its own Xvfb display with a fresh settings folder pointing at it
+("Show Active Service" and "Show Signal Strength" on, a copy of the set opened at start), waits for
+the first refreshes and checks that the program asked for the active service, the volume state and
+the signal, logged no error and ended cleanly. Keeps a screenshot.
+
+Usage: e2e_web_active.py --exe PATH --python PYTHON --fixture DIR --screenshot FILE.png
+"""
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_start import KEYRING_SESSION, read_state, start_xvfb  # noqa: E402
+
+PEERS = os.path.dirname(os.path.abspath(__file__))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--python", default=sys.executable)
+    ap.add_argument("--fixture", required=True)
+    ap.add_argument("--screenshot", required=True)
+    args = ap.parse_args()
+
+    failures = []
+
+    def check(cond, what):
+        if not cond:
+            failures.append(what)
+
+    tmp = tempfile.mkdtemp(prefix="kestrova-e2e-web-")
+    xvfb = None
+    peer = None
+    try:
+        data_dir = os.path.join(tmp, "data-set")
+        shutil.copytree(args.fixture, data_dir)
+        for name in os.listdir(data_dir):
+            os.chmod(os.path.join(data_dir, name), 0o600)
+        state_dir = os.path.join(tmp, "peer")
+        os.makedirs(state_dir)
+        peer = subprocess.Popen([args.python, os.path.join(PEERS, "web_receiver.py"), "--state", state_dir],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        first = peer.stdout.readline().decode().split()
+        if len(first) != 2 or first[0] != "PORT":
+            raise RuntimeError("the web peer did not start")
+        port = first[1]
+
+        config_home = os.path.join(tmp, "config")
+        os.makedirs(os.path.join(config_home, "Kestrova"))
+        os.makedirs(os.path.join(tmp, "data"))
+        with open(os.path.join(config_home, "Kestrova", "Kestrova.ini"), "w") as f:
+            f.write("[General]\n"
+                    "Dreambox%%20IP%%20Address=127.0.0.1\n"
+                    "Dreambox%%20HTTP%%20Port%%20Number=%s\n"
+                    "Dreambox%%20Username=root\n"
+                    "Dreambox%%20Password=dreambox\n"
+                    "Global%%20Path%%20Data=%s\n"
+                    "AutoloadAtStart=true\n"
+                    "LastUsedDirectory=%s\n"
+                    "Show%%20Active%%20Service=true\n"
+                    "Show%%20Signal%%20Strength=true\n"
+                    "ShowResultMessages=0\n" % (port, data_dir, data_dir))
+
+        xvfb, display = start_xvfb()
+        env = dict(os.environ)
+        for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+            env.pop(k, None)
+        env.update({
+            "DISPLAY": f":{display}",
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_CONFIG_HOME": config_home,
+            "XDG_DATA_HOME": os.path.join(tmp, "data"),
+            "XDG_RUNTIME_DIR": tmp,
+            "HOME": tmp,
+            "KESTROVA_STATE_DUMP": "1",
+            # The first timer (half a second), then time for its requests.
+            "KESTROVA_STATE_DUMP_DELAY_MS": "3000",
+            "KESTROVA_SCREENSHOT": os.path.abspath(args.screenshot),
+        })
+        if os.path.exists(args.screenshot):
+            os.remove(args.screenshot)
+        command = [args.exe]
+        if shutil.which("dbus-run-session") and shutil.which("gnome-keyring-daemon"):
+            command = ["dbus-run-session", "--", "sh", "-c", KEYRING_SESSION, "sh", args.exe]
+        proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                start_new_session=True)
+        try:
+            out_b, err_b = proc.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            out_b, err_b = proc.communicate()
+            failures.append("the program did not end")
+        out = out_b.decode("utf-8", "replace")
+        sys.stdout.write(out)
+        sys.stderr.write(err_b.decode("utf-8", "replace"))
+        check(proc.returncode == 0, f"exit code {proc.returncode}")
+        state = read_state(out)
+        check(state.get("loaded") == "1", "set not loaded")
+        check(not any(k.startswith("log.Error") or k.startswith("log.Warning") for k in state),
+              "warnings or errors were logged")
+        check(os.path.exists(args.screenshot) and os.path.getsize(args.screenshot) > 1000, "no screenshot")
+
+        targets = []
+        record = os.path.join(state_dir, "requests.tsv")
+        if os.path.exists(record):
+            with open(record, encoding="utf-8", errors="replace") as f:
+                targets = [line.split("\t")[1] for line in f if "\t" in line]
+        for path in ("/web/subservices", "/web/vol?set=state", "/web/signal"):
+            check(any(t.startswith(path) for t in targets), f"no request for {path}: {targets}")
+        check(not any(t.startswith("/web/zap") for t in targets), "a zap was sent without a command")
+    finally:
+        if peer:
+            peer.stdin.close()
+            try:
+                peer.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                peer.kill()
+        if xvfb:
+            xvfb.send_signal(signal.SIGTERM)
+            try:
+                xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                xvfb.kill()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    if failures:
+        print("FAILED:\n  " + "\n  ".join(failures))
+        return 1
+    print("e2e web active service: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
