@@ -9,6 +9,7 @@ import argparse
 import configparser
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -17,24 +18,30 @@ import tempfile
 import time
 
 
-def free_display():
-    for n in range(90, 200):
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise RuntimeError("no free X display number")
-
-
 def start_xvfb():
-    for _ in range(5):
-        n = free_display()
-        proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                return proc, n
-            if proc.poll() is not None:
-                break
-            time.sleep(0.05)
+    """Starts Xvfb on a display it picks itself (-displayfd), so tests running side by side never
+    share one."""
+    for _ in range(3):
+        r, w = os.pipe()
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(w,))
+        os.close(w)
+        data = b""
+        deadline = time.time() + 15
+        while not data.endswith(b"\n") and time.time() < deadline and proc.poll() is None:
+            ready, _, _ = select.select([r], [], [], 0.2)
+            if ready:
+                chunk = os.read(r, 16)
+                if not chunk:
+                    break
+                data += chunk
+        os.close(r)
+        if data.strip().isdigit():
+            n = int(data)
+            for _ in range(100):
+                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                    return proc, n
+                time.sleep(0.05)
         proc.kill()
         proc.wait()
     raise RuntimeError("Xvfb did not start")
