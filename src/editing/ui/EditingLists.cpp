@@ -22,6 +22,7 @@
 #include "CleanText.h"
 #include "Config.h"
 #include "ContentsModel.h"
+#include "KeyStrokes.h"
 #include "ListMenus.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
@@ -40,30 +41,6 @@ QString FromBytes(std::string_view s) {
 std::string ToBytes(const QString& s) {
     QByteArray b = s.toUtf8();
     return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-// A key as the list bindings name it.
-KeyStroke StrokeOf(const QKeyEvent* e) {
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const int key = e->key();
-    switch (key) {
-        case Qt::Key_F3:
-            return {Key::F3, 0, ctrl};
-        case Qt::Key_Delete:
-            return {Key::Delete, 0, ctrl};
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return {Key::Enter, 0, ctrl};
-        case Qt::Key_Insert:
-            return {Key::Insert, 0, ctrl};
-        case Qt::Key_Space:
-            return {Key::Space, 0, ctrl};
-        default:
-            break;
-    }
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return {Key::Letter, static_cast<char>('A' + (key - Qt::Key_A)), ctrl};
-    return {Key::Other, 0, ctrl};
 }
 
 // The rows of a view's selection, ascending.

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "EditingLists.h"
+#include "KeyStrokes.h"
 #include "ListKeys.h"
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"
@@ -27,30 +28,6 @@ std::string S(const QString& s) {
 
 QString Q(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// The keys the list bindings tell apart.
-KeyStroke StrokeOf(const QKeyEvent* e) {
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    const int key = e->key();
-    switch (key) {
-        case Qt::Key_F3:
-            return {Key::F3, 0, ctrl};
-        case Qt::Key_Delete:
-            return {Key::Delete, 0, ctrl};
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return {Key::Enter, 0, ctrl};
-        case Qt::Key_Insert:
-            return {Key::Insert, 0, ctrl};
-        case Qt::Key_Space:
-            return {Key::Space, 0, ctrl};
-        default:
-            break;
-    }
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return {Key::Letter, static_cast<char>('A' + (key - Qt::Key_A)), ctrl};
-    return {Key::Other, 0, ctrl};
 }
 
 QToolButton* Button(QWidget* parent, const char* name, const char* text) {
