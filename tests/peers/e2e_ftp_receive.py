@@ -12,13 +12,13 @@ import argparse
 import configparser
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_start import KEYRING_SESSION, count_bouquets, count_services, read_state, start_xvfb  # noqa: E402
+from e2e_start import (  # noqa: E402
+    count_bouquets, count_services, program_env, read_state, run_program, start_xvfb, stop_process)
 
 PEERS = os.path.dirname(os.path.abspath(__file__))
 
@@ -75,38 +75,11 @@ def main():
                     "ShowResultMessages=0\n" % (port, data_dir))
 
         xvfb, display = start_xvfb()
-        env = dict(os.environ)
-        for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
-            env.pop(k, None)
-        env.update({
-            "DISPLAY": f":{display}",
-            "QT_QPA_PLATFORM": "xcb",
-            "XDG_CONFIG_HOME": config_home,
-            "XDG_DATA_HOME": os.path.join(tmp, "data"),
-            "XDG_RUNTIME_DIR": tmp,
-            "HOME": tmp,
-            "KESTROVA_TEST_FTP_RECEIVE": "1",
-            "KESTROVA_STATE_DUMP": "1",
-            "KESTROVA_SCREENSHOT": os.path.abspath(args.screenshot),
-        })
-        if os.path.exists(args.screenshot):
-            os.remove(args.screenshot)
-        command = [args.exe]
-        if shutil.which("dbus-run-session") and shutil.which("gnome-keyring-daemon"):
-            command = ["dbus-run-session", "--", "sh", "-c", KEYRING_SESSION, "sh", args.exe]
-        # Its own process group, so that a program that hangs is ended with everything it started.
-        proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                start_new_session=True)
-        try:
-            out_b, err_b = proc.communicate(timeout=60)
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            out_b, err_b = proc.communicate()
-            failures.append("the program did not end")
-        out = out_b.decode("utf-8", "replace")
-        sys.stdout.write(out)
-        sys.stderr.write(err_b.decode("utf-8", "replace"))
-        check(proc.returncode == 0, f"exit code {proc.returncode}")
+        env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot,
+                          {"KESTROVA_TEST_FTP_RECEIVE": "1"})
+        code, out, ended = run_program(args.exe, env)
+        check(ended, "the program did not end")
+        check(code == 0, f"exit code {code}")
         state = read_state(out)
 
         # Every file of the set arrived unchanged, and nothing else stayed behind.
@@ -154,11 +127,7 @@ def main():
             except subprocess.TimeoutExpired:
                 peer.kill()
         if xvfb:
-            xvfb.send_signal(signal.SIGTERM)
-            try:
-                xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                xvfb.kill()
+            stop_process(xvfb)
         shutil.rmtree(tmp, ignore_errors=True)
 
     if failures:

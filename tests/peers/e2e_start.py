@@ -8,7 +8,6 @@ Usage: e2e_start.py --exe PATH --fixture DIR --screenshot FILE.png
 import argparse
 import configparser
 import os
-import re
 import select
 import shutil
 import signal
@@ -45,6 +44,57 @@ def start_xvfb():
         proc.kill()
         proc.wait()
     raise RuntimeError("Xvfb did not start")
+
+
+def stop_process(proc):
+    """Ends a helper process (Xvfb, a peer) politely, then for good."""
+    proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+
+
+def program_env(display, tmp, config_home, data_home, screenshot, extra=None):
+    """The program's environment: its own display, settings and data folders, a state dump."""
+    env = dict(os.environ)
+    for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+        env.pop(k, None)
+    env.update({
+        "DISPLAY": f":{display}",
+        "QT_QPA_PLATFORM": "xcb",
+        "XDG_CONFIG_HOME": config_home,
+        "XDG_DATA_HOME": data_home,
+        "XDG_RUNTIME_DIR": tmp,
+        "HOME": tmp,
+        "KESTROVA_STATE_DUMP": "1",
+        "KESTROVA_SCREENSHOT": os.path.abspath(screenshot),
+    })
+    env.update(extra or {})
+    if os.path.exists(screenshot):
+        os.remove(screenshot)
+    return env
+
+
+def run_program(exe, env, timeout=60):
+    """Runs the program (inside a keyring session when one can be had) in its own process group,
+    so one that hangs is ended with everything it started. Returns (exit code, stdout, ended)."""
+    command = [exe]
+    if shutil.which("dbus-run-session") and shutil.which("gnome-keyring-daemon"):
+        command = ["dbus-run-session", "--", "sh", "-c", KEYRING_SESSION, "sh", exe]
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            start_new_session=True)
+    ended = True
+    try:
+        out_b, err_b = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        out_b, err_b = proc.communicate()
+        ended = False
+    out = out_b.decode("utf-8", "replace")
+    sys.stdout.write(out)
+    sys.stderr.write(err_b.decode("utf-8", "replace"))
+    return proc.returncode, out, ended
 
 
 # Runs the program inside a private D-Bus session with its own unlocked keyring, so passwords go
@@ -184,11 +234,7 @@ def main():
               "files appeared in the set's folder")
     finally:
         if xvfb:
-            xvfb.send_signal(signal.SIGTERM)
-            try:
-                xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                xvfb.kill()
+            stop_process(xvfb)
         shutil.rmtree(tmp, ignore_errors=True)
 
     if failures:
