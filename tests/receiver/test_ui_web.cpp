@@ -1,4 +1,7 @@
 // The main window's web commands over a real main window and its lists, against the web peer.
+#include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
@@ -7,6 +10,7 @@
 #include <QTreeView>
 
 #include "EditingLists.h"
+#include "ListMenus.h"
 #include "WebCommandsUi.h"
 #include "WebRequests.h"
 #include "WebTelnetPeers.h"
@@ -23,7 +27,7 @@ namespace {
 // A main window with the editing lists over a copy of the real set, its web connection the peer.
 struct WebFixture {
     WebFixture(int port, const std::function<void(SettingsStore&)>& more = {})
-        : settings(dir.path() + "/Kestrova.ini"), context{settings, secrets, config, {}, "1.2.3.4"} {
+        : settings(dir.path() + "/Kestrova.ini"), context{settings, secrets, config, QStringList{dir.path() + "/lng"}, "1.2.3.4"} {
         CopySet(kestrova::test::RealSetPath().string(), dir.path() + "/set");
         settings.writeString("Dreambox IP Address", "127.0.0.1");
         settings.writeString("Dreambox HTTP Port Number", QString::number(port));
@@ -102,6 +106,7 @@ class TestUiWeb : public QObject {
     void activeServiceLineShowsServiceAndHidesWhenUnreachable();
     void zapFromContentsRefusesMarkersAndWritesTheLongNamespace();
     void volumeButtonsStepAndMuteToggles();
+    void popupEntriesZapAndALanguageSwitchRetranslatesTheLine();
 };
 
 void TestUiWeb::zapKeyOnServicesZapsWithTheToolbarDisabledMeanwhile() {
@@ -218,6 +223,66 @@ void TestUiWeb::volumeButtonsStepAndMuteToggles() {
     QVERIFY(!muteOn->isVisible());
     QVERIFY(HasTarget(peer, "/web/vol?set=mute"));
     QVERIFY(fx.ui->boxes.empty());
+}
+
+void TestUiWeb::popupEntriesZapAndALanguageSwitchRetranslatesTheLine() {
+    WebPeer peer;
+    peer.configure(R"({"service_name": "Sport"})");
+    WebFixture fx(peer.port(), [](SettingsStore& s) { s.writeBool("Show Active Service", true); });
+    QLabel* caption = fx.label("ZapInfo");
+    QVERIFY(caption);
+    QTRY_VERIFY_WITH_TIMEOUT(caption->isVisible(), 10000);
+    QCOMPARE(caption->text(), QString("Currently active service on"));
+
+    // The services list's popup entry.
+    QTableView* serv = fx.f().lvServ;
+    serv->setFocus();
+    serv->selectRow(2);
+    const ServiceRow& s = fx.lists().services().service(fx.lists().services().selection().front());
+    const std::string ref =
+        ServiceReference({s.servType, s.servSID, s.servTSID, s.servNID, s.servUniq, false});
+    QAction* servZap = fx.lists().preparedServicesPopup().zap.action;
+    QVERIFY(servZap->isEnabled());
+    servZap->trigger();
+    QVERIFY(fx.commands->zapping());
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.commands->zapping(), 15000);
+    QVERIFY2(HasTarget(peer, "/web/zap?sRef=" + ref), ref.c_str());
+
+    // The contents list's popup entry.
+    size_t marker = 0, service = 0;
+    QVERIFY(ShowMixedBouquet(fx, marker, service));
+    QTableView* det = fx.f().lvDet;
+    det->setFocus();
+    det->clearSelection();
+    det->selectRow(static_cast<int>(service));
+    const DetRow& r = fx.lists().shown().row(service);
+    const std::string detRef = ServiceReference({r.ServType, r.SID, r.TSID, r.NID, r.Uniq, true});
+    QAction* detZap = fx.lists().preparedContentsPopup().zap.action;
+    QVERIFY(detZap->isEnabled());
+    detZap->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!fx.commands->zapping(), 15000);
+    QVERIFY2(HasTarget(peer, "/web/zap?sRef=" + detRef), detRef.c_str());
+    QVERIFY(fx.ui->boxes.empty());
+
+    // A language switch: the line's caption in the new language, and a refresh.
+    QDir().mkpath(fx.dir.path() + "/lng");
+    QFile lng(fx.dir.path() + "/lng/Deutsch.lng");
+    QVERIFY(lng.open(QIODevice::WriteOnly));
+    lng.write("V1.2.3.4\r\nmFormMain.message.Currently active service on=Aktiver Dienst auf\r\n");
+    lng.close();
+    auto refreshes = [&] {
+        size_t n = 0;
+        for (const std::string& t : peer.targets())
+            if (t.rfind("/web/subservices", 0) == 0) ++n;
+        return n;
+    };
+    const size_t before = refreshes();
+    fx.main->fmLanguageClick("Deutsch");
+    QCOMPARE(fx.main->Language(), std::string("Deutsch"));
+    QCOMPARE(caption->text(), QString("Aktiver Dienst auf"));
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes() > before, 10000);
+    fx.main->fmLanguageClick("English");
+    QCOMPARE(caption->text(), QString("Currently active service on"));
 }
 
 KESTROVA_QTEST_MAIN(TestUiWeb)

@@ -1,13 +1,17 @@
 #include "WebCommandsUi.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 
 #include "EditingLists.h"
 #include "KeyStrokes.h"
@@ -30,10 +34,18 @@ QString Q(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QToolButton* Button(QWidget* parent, const char* name, const char* text) {
+// A tool button with the theme's icon where the desktop has one, else the standard one, else the text.
+QToolButton* Button(QWidget* parent, const char* name, const char* text, const char* themeIcon,
+                    std::optional<QStyle::StandardPixmap> standard = std::nullopt) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(text);
+    QIcon icon = QIcon::fromTheme(themeIcon);
+    if (icon.isNull() && standard) icon = parent->style()->standardIcon(*standard);
+    if (!icon.isNull()) {
+        b->setIcon(icon);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     b->setAutoRaise(true);
     b->hide();
     return b;
@@ -63,6 +75,17 @@ WebCommandsUi::WebCommandsUi(TFormMain& main, EditingLists& lists)
         if (DetListDoubleClick(shown.row(row).T, lists_.options()) == DetListCommand::Zap) zapContents();
     });
 
+    // The popup menus' "Zap to service" entries (their enable rules are the lists' own).
+    if (auto* a = main_.findChild<QAction*>("ServZAPtoservice1"))
+        connect(a, &QAction::triggered, this, [this] { zapServices(); });
+    if (auto* a = main_.findChild<QAction*>("DetZaptoservice"))
+        connect(a, &QAction::triggered, this, [this] { zapContents(); });
+    // A language switch gives the line its new texts and refreshes it.
+    connect(&main_, &TFormMain::languageSwitched, this, [this] {
+        retranslate();
+        refreshActiveService();
+    });
+
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &WebCommandsUi::timerTick);
 }
@@ -87,15 +110,16 @@ void WebCommandsUi::buildActiveServiceLine() {
     zapInfo2_->setObjectName("_ZapInfo");
     signal_ = new QLabel(line);
     signal_->setObjectName("Signal");
-    volumeDown_ = Button(line, "VolumeDown", "-");
+    volumeDown_ = Button(line, "VolumeDown", "-", "audio-volume-low");
     volume_ = new QProgressBar(line);
     volume_->setObjectName("Volume");
     volume_->setRange(0, 100);
     volume_->setTextVisible(false);
     volume_->setMaximumWidth(80);
-    volumeUp_ = Button(line, "VolumeUp", "+");
-    muteOn_ = Button(line, "MuteOn", "M");
-    muteOff_ = Button(line, "MuteOff", "U");
+    volumeUp_ = Button(line, "VolumeUp", "+", "audio-volume-high");
+    // Mute shows the sound that is on now, Unmute the muted one.
+    muteOn_ = Button(line, "MuteOn", "M", "audio-volume-medium", QStyle::SP_MediaVolume);
+    muteOff_ = Button(line, "MuteOff", "U", "audio-volume-muted", QStyle::SP_MediaVolumeMuted);
     for (QWidget* w : {static_cast<QWidget*>(zapInfo_), static_cast<QWidget*>(zapInfo2_),
                        static_cast<QWidget*>(signal_), static_cast<QWidget*>(volume_)})
         w->hide();

@@ -541,6 +541,7 @@ void TFormMain::fmLanguageClick(const std::string& language) {
     StatusBarShowIPInfo();
     UpdateCounters();
     setPaneTitles();
+    emit languageSwitched();
     QApplication::restoreOverrideCursor();
 }
 

@@ -148,6 +148,11 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     // Current state as "name=value" lines, for the start-up check of the program.
     std::string stateDump() const;
 
+  signals:
+    // A language switch has set the window's texts and the message table; extensions that make
+    // texts of their own follow it.
+    void languageSwitched();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
