@@ -5,14 +5,20 @@ stand-in, starts the program under its own Xvfb display with a fresh settings fo
 the first refreshes and checks that the program asked for the active service, the volume state and
 the signal, logged no error and ended cleanly. Keeps a screenshot.
 
-Usage: e2e_web_active.py --exe PATH --python PYTHON --fixture DIR --screenshot FILE.png
+With --zap-row N the program is the zap driver (tests/receiver/web_zap_e2e_driver.cpp): the row is
+clicked and the zap key pressed; the zap must reach the receiver with the row's reference, the
+toolbar be disabled meanwhile, and the line then show the service the receiver reports.
+
+Usage: e2e_web_active.py --exe PATH --python PYTHON --fixture DIR --screenshot FILE.png [--zap-row N]
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+from urllib.parse import quote
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_start import program_env, read_state, run_program, start_xvfb, stop_process  # noqa: E402
@@ -26,7 +32,10 @@ def main():
     ap.add_argument("--python", default=sys.executable)
     ap.add_argument("--fixture", required=True)
     ap.add_argument("--screenshot", required=True)
+    ap.add_argument("--zap-row", type=int)
     args = ap.parse_args()
+    zap = args.zap_row is not None
+    active_name = "E2E Active Service"
 
     failures = []
 
@@ -50,6 +59,8 @@ def main():
         if len(first) != 2 or first[0] != "PORT":
             raise RuntimeError("the web peer did not start")
         port = first[1]
+        with open(os.path.join(state_dir, "config.json"), "w") as f:
+            json.dump({"service_name": active_name}, f)
 
         config_home = os.path.join(tmp, "config")
         os.makedirs(os.path.join(config_home, "Kestrova"))
@@ -65,14 +76,17 @@ def main():
                     "LastUsedDirectory=%s\n"
                     "Show%%20Active%%20Service=true\n"
                     "Show%%20Signal%%20Strength=true\n"
-                    "ShowResultMessages=0\n" % (port, data_dir, data_dir))
+                    "Enable%%20ZAP%%20function=%s\n"
+                    "ShowResultMessages=0\n" % (port, data_dir, data_dir, "true" if zap else "false"))
 
         xvfb, display = start_xvfb()
-        env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot,
-                          {
-                           # The first timer (half a second), then time for its requests.
-                           "KESTROVA_STATE_DUMP_DELAY_MS": "3000"})
-        code, out, ended = run_program(args.exe, env)
+        extra = {
+            # The first timer (half a second), then time for its requests.
+            "KESTROVA_STATE_DUMP_DELAY_MS": "3000"}
+        if zap:
+            extra.update({"KESTROVA_E2E_ZAP_ROW": str(args.zap_row), "KESTROVA_E2E_ZAP_EXPECT": active_name})
+        env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot, extra)
+        code, out, ended = run_program(args.exe, env, timeout=120 if zap else 60)
         check(ended, "the program did not end")
         check(code == 0, f"exit code {code}")
         state = read_state(out)
@@ -88,7 +102,22 @@ def main():
                 targets = [line.split("\t")[1] for line in f if "\t" in line]
         for path in ("/web/subservices", "/web/vol?set=state", "/web/signal"):
             check(any(t.startswith(path) for t in targets), f"no request for {path}: {targets}")
-        check(not any(t.startswith("/web/zap") for t in targets), "a zap was sent without a command")
+        zaps = [t for t in targets if t.startswith("/web/zap")]
+        if not zap:
+            check(not zaps, "a zap was sent without a command")
+        else:
+            ref = state.get("zap.ref", "")
+            check(ref != "", "no service was selected for the zap: " + state.get("zap.error", ""))
+            check(state.get("zap.started") == "1", "the zap key started no zap")
+            check(state.get("zap.toolbarDisabled") == "1", "the toolbar stayed enabled during the zap")
+            check(state.get("zap.ended") == "1" and state.get("zap.toolbarEnabled") == "1",
+                  "the zap did not end with the toolbar enabled")
+            wanted = "/web/zap?sRef=" + quote(ref, safe=":")
+            check(len(zaps) == 1 and zaps[0].split("&")[0] == wanted, f"zap requests {zaps}, wanted {wanted}")
+            check(state.get("zap.infoShown") == "1" and active_name in state.get("zap.info", ""),
+                  "the active service is not shown: " + state.get("zap.info", ""))
+            after = targets[targets.index(zaps[0]) + 1:] if zaps else []
+            check(any(t.startswith("/web/subservices") for t in after), "no refresh after the zap")
     finally:
         if peer:
             peer.stdin.close()
@@ -103,7 +132,7 @@ def main():
     if failures:
         print("FAILED:\n  " + "\n  ".join(failures))
         return 1
-    print("e2e web active service: ok")
+    print("e2e web zap: ok" if zap else "e2e web active service: ok")
     return 0
 
 

@@ -12,6 +12,7 @@ Control: STATE/config.json is read before each request (a missing file means def
              "times": 1}]  -- the first rule whose prefix starts the request target applies
   "service_name", "snr", "volume", "muted", "title", "description", "extended", "zap_state",
   "switch_reply", "reload_modes": {"3": false}, "reload_v2": ["+ok", "+ok"]
+A successful zap makes its sRef the active service's reference.
 "volume" and "muted" set the state when the file changes; the volume and mute requests change it.
 Each request is appended to STATE/requests.tsv as one line of tab-separated fields: method,
 target, credentials ("-" without), connection number, request number on that connection, "v4" or
@@ -45,6 +46,8 @@ class Receiver:
         self.config_text = None
         self.config = {}
         self.connection_counter = 0
+        # The service the last successful zap switched to; the active service from then on.
+        self.active_ref = "1:0:19:283D:3FB:1:C00000:0:0:0:"
 
     def load_config(self):
         path = os.path.join(self.dir, "config.json")
@@ -184,8 +187,9 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/web/subservices":
             name = config.get("service_name", "Sport &amp; More")
             return 200, (XML_HEAD + "<e2servicelist>\n\t<e2service>\n"
-                         "\t\t<e2servicereference>1:0:19:283D:3FB:1:C00000:0:0:0:</e2servicereference>\n"
-                         "\t\t<e2servicename>%s</e2servicename>\n\t</e2service>\n</e2servicelist>\n" % name)
+                         "\t\t<e2servicereference>%s</e2servicereference>\n"
+                         "\t\t<e2servicename>%s</e2servicename>\n\t</e2service>\n</e2servicelist>\n"
+                         % (rx.active_ref, name))
         if path == "/web/vol":
             action = query.get("set", ["state"])[0]
             if action == "mute":
@@ -205,6 +209,8 @@ class Handler(BaseHTTPRequestHandler):
                          "\t<e2ber>0</e2ber>\n\t<e2acg>91 %%</e2acg>\n</e2frontendstatus>\n" % snr)
         if path == "/web/zap":
             state = config.get("zap_state", "True")
+            if state == "True" and query.get("sRef"):
+                rx.active_ref = query["sRef"][0]
             return 200, simple_result(state, "Active service is now '%s'" % query.get("sRef", [""])[0])
         if path == "/cgi-bin/switchService":
             return 200, config.get("switch_reply", "0")

@@ -27,7 +27,8 @@ namespace {
 // A main window with the editing lists over a copy of the real set, its web connection the peer.
 struct WebFixture {
     WebFixture(int port, const std::function<void(SettingsStore&)>& more = {})
-        : settings(dir.path() + "/Kestrova.ini"), context{settings, secrets, config, QStringList{dir.path() + "/lng"}, "1.2.3.4"} {
+        : settings(dir.path() + "/Kestrova.ini"),
+          context{settings, secrets, config, QStringList{dir.path() + "/lng"}, "1.2.3.4"} {
         CopySet(kestrova::test::RealSetPath().string(), dir.path() + "/set");
         settings.writeString("Dreambox IP Address", "127.0.0.1");
         settings.writeString("Dreambox HTTP Port Number", QString::number(port));

@@ -56,3 +56,19 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova)
     set_tests_properties(receiver_e2e_web_active PROPERTIES LABELS web TIMEOUT 180)
   endif()
 endif()
+
+# A zap from the services list of the real program under Xvfb: the program's start-up with a
+# user's click and zap key added, against the web peer.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova AND KESTROVA_XVFB_WEB)
+  add_executable(web_zap_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/web_zap_e2e_driver.cpp)
+  target_link_libraries(web_zap_e2e_driver PRIVATE kestrova_receiver_ui kestrova_editing_ui Qt6::Test)
+  set_target_properties(web_zap_e2e_driver PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui")
+  add_test(NAME receiver_e2e_web_zap
+    COMMAND ${KESTROVA_WEB_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_web_active.py
+      --exe $<TARGET_FILE:web_zap_e2e_driver>
+      --python ${KESTROVA_WEB_PEER_PYTHON}
+      --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+      --zap-row 3
+      --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_web_zap.png)
+  set_tests_properties(receiver_e2e_web_zap PROPERTIES LABELS web TIMEOUT 180)
+endif()

@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QIcon>
 #include <QBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>

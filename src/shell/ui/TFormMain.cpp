@@ -278,8 +278,8 @@ TFormLoadPicon* TFormMain::formLoadPicon() {
 
 std::vector<QWidget*> TFormMain::translatedWindows() {
     std::vector<QWidget*> out{this};
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{formLog_, formOptions_, formSelDir_, formAbout_, formWait_, formLoadPicon_})
+    for (QWidget* w : std::initializer_list<QWidget*>{formLog_, formOptions_, formSelDir_, formAbout_,
+                                                      formWait_, formLoadPicon_})
         if (w) out.push_back(w);
     return out;
 }
@@ -858,13 +858,15 @@ void TFormMain::ResetListWidths() {
     ui_->ztPanelRR->setSizes({std::max(0, ui_->ztPanelRR->height() - 200), 200});
     const std::array<int, 24> widths = DefaultServiceColumnWidths(session_->set().SettingsVersion);
     c.lvServWidths.clear();
-    for (size_t i = 0; i < widths.size(); ++i) c.lvServWidths[static_cast<int>(i)] = widths[i];
+    for (size_t i = 0; i < widths.size(); ++i)
+        c.lvServWidths[static_cast<int>(i)] = widths[i];
     c.lvDetWidths = {38, 160, 40, 46};
     lists_->restoreLayout(c);
 }
 
 void TFormMain::RepaintLists() {
-    for (QAbstractItemView* v : std::initializer_list<QAbstractItemView*>{ui_->lvServ, ui_->lvDet, ui_->lvAlt})
+    for (QAbstractItemView* v :
+         std::initializer_list<QAbstractItemView*>{ui_->lvServ, ui_->lvDet, ui_->lvAlt})
         v->viewport()->update();
 }
 
