@@ -18,8 +18,6 @@ namespace kestrova {
 namespace {
 
 constexpr std::string_view kShare = "/share/";
-constexpr std::string_view kNotConnected =
-    "Could not connect to Dreambox. Check IP Address, network settings and status of Dreambox.";
 constexpr std::string_view kReceiveErrors =
     "There were errors retrieving the files from the Dreambox.~Check the log for more information.";
 
@@ -99,20 +97,10 @@ bool Receive::fetch(std::string_view folder, const std::string& name) {
 }
 
 bool Receive::run() {
-    switch (ftp_.connect()) {
-        case FtpConnectResult::ConnectFailed:
-            report_.step('w', kNotConnected);
-            report_.verbatim(FtpTarget::RunLogOnly, 'w', ftp_.lastError());
-            result_.connectFailed = true;
-            result_.certificateRejected = IsCertificateFailure(ftp_.lastCode());
-            return false;
-        case FtpConnectResult::LoginFailed:
-            report_.step('w', "Could not login to Dreambox. Check username and password.");
-            return false;
-        case FtpConnectResult::Ok:
-            report_.step('i', "Dreambox response: %", {ftp_.loginMessage()});
-            break;
-    }
+    const FtpConnectOutcome connected = ConnectAndLogIn(ftp_, report_, 'w');
+    result_.connectFailed = connected.connectFailed;
+    result_.certificateRejected = connected.certificateRejected;
+    if (!connected.loggedIn) return false;
 
     const std::string& ps = s_.pathServices;
     const std::string& pub = s_.pathUserBouquets;
@@ -307,7 +295,7 @@ bool FtpGetFiles(FtpContext& ctx, const std::string& dir, bool silent,
         result = AwaitTransfer(pending, *report, sink);
         if (!result.certificateRejected || attempt == 1 || !OfferCertificateTrust(ctx)) break;
     }
-    if (result.connectFailed && silent) ctx.ui.message(BoxKind::Error, sink.tr(kNotConnected));
+    if (result.connectFailed && silent) ctx.ui.message(BoxKind::Error, sink.tr(kFtpNotConnected));
     if (!CommitReceive(result, dir, ctx.options, sink)) return false;
     if (!compare) SetVersionDefaults(ctx.session.set(), result.version, ctx.ui);
     return true;

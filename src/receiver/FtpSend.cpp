@@ -14,8 +14,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr std::string_view kNotConnected =
-    "Could not connect to Dreambox. Check IP Address, network settings and status of Dreambox.";
 constexpr std::string_view kNotSent = "File \"%\" not sent to the Dreambox. File does not exist.";
 constexpr std::string_view kPiconZip = "picon.zip";
 constexpr std::string_view kRemotePiconZip = "/tmp/picon.zip";
@@ -77,20 +75,10 @@ std::string Send::readLocal(const std::string& name) {
 }
 
 bool Send::run(SendResult& result) {
-    switch (ftp_.connect()) {
-        case FtpConnectResult::ConnectFailed:
-            report_.step('e', kNotConnected);
-            report_.verbatim(FtpTarget::RunLogOnly, 'e', ftp_.lastError());
-            result.connectFailed = true;
-            result.certificateRejected = IsCertificateFailure(ftp_.lastCode());
-            return false;
-        case FtpConnectResult::LoginFailed:
-            report_.step('e', "Could not login to Dreambox. Check username and password.");
-            return false;
-        case FtpConnectResult::Ok:
-            report_.step('i', "Dreambox response: %", {ftp_.loginMessage()});
-            break;
-    }
+    const FtpConnectOutcome connected = ConnectAndLogIn(ftp_, report_, 'e');
+    result.connectFailed = connected.connectFailed;
+    result.certificateRejected = connected.certificateRejected;
+    if (!connected.loggedIn) return false;
 
     const std::string& ps = s_.pathServices;
     const std::string& pub = s_.pathUserBouquets;
@@ -308,7 +296,7 @@ bool SendButton(FtpContext& ctx, const std::string& dir, const SendOptions& o, R
     }
     ui.processEvents();
     if (result.connectFailed) {
-        if (o.quick) ui.message(BoxKind::Error, sink.tr(kNotConnected));
+        if (o.quick) ui.message(BoxKind::Error, sink.tr(kFtpNotConnected));
         return false;
     }
     if (!result.ok) {

@@ -1,5 +1,7 @@
 #include "FtpTransfer.h"
 
+#include "TlsTrust.h"
+
 #include <filesystem>
 
 namespace kestrova {
@@ -25,6 +27,26 @@ bool OfferCertificateTrust(FtpContext& ctx) {
     if (!ctx.trustCertificate(*sha256, !held.empty())) return false;
     ctx.settings.trust.pinnedSha256 = *sha256;
     return true;
+}
+
+FtpConnectOutcome ConnectAndLogIn(FtpClient& ftp, FtpReport& report, char failureSeverity) {
+    FtpConnectOutcome out;
+    switch (ftp.connect()) {
+        case FtpConnectResult::ConnectFailed:
+            report.step(failureSeverity, kFtpNotConnected);
+            report.verbatim(FtpTarget::RunLogOnly, failureSeverity, ftp.lastError());
+            out.connectFailed = true;
+            out.certificateRejected = IsCertificateFailure(ftp.lastCode());
+            break;
+        case FtpConnectResult::LoginFailed:
+            report.step(failureSeverity, "Could not login to Dreambox. Check username and password.");
+            break;
+        case FtpConnectResult::Ok:
+            report.step('i', "Dreambox response: %", {ftp.loginMessage()});
+            out.loggedIn = true;
+            break;
+    }
+    return out;
 }
 
 bool IsExistingFolder(const std::string& dir) {

@@ -78,6 +78,17 @@ FtpClient::Trace TraceInto(FtpReport& report);
 // login) and asks ctx.trustCertificate; true when the user trusts it, which pins it in ctx.settings.
 bool OfferCertificateTrust(FtpContext& ctx);
 
+inline constexpr std::string_view kFtpNotConnected =
+    "Could not connect to Dreambox. Check IP Address, network settings and status of Dreambox.";
+
+// A transfer's connect and login, with its steps logged; failures with the given severity.
+struct FtpConnectOutcome {
+    bool loggedIn = false;
+    bool connectFailed = false;
+    bool certificateRejected = false;  // the connect failed on an untrusted certificate
+};
+FtpConnectOutcome ConnectAndLogIn(FtpClient& ftp, FtpReport& report, char failureSeverity);
+
 // The local folder exists.
 bool IsExistingFolder(const std::string& dir);
 
