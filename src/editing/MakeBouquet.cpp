@@ -91,7 +91,12 @@ class RunBouquets {
     };
     std::optional<Found> resolve(const std::string& name) {
         if (auto it = run_.find(name); it != run_.end()) return Found{it->second, false};
-        if (auto nr = fill_.existing(name)) return Found{*nr, false};
+        // Found bouquets join the run at once, so a second run sends a package's other spellings
+        // where the first did, even when everything is in that bouquet already.
+        if (auto nr = fill_.existing(name)) {
+            run_.emplace(name, *nr);
+            return Found{*nr, false};
+        }
         std::optional<int32_t> made = fill_.make(name);
         if (!made) return std::nullopt;
         run_.emplace(name, *made);
