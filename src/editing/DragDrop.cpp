@@ -125,11 +125,13 @@ int DropEntries(ListsContext& c, const TreeItem& target) {
     for (size_t i : selection) {
         const DetRow& r = c.shown.row(i);
         if (target.kind == BouquetKind::Provider && !r.secondName().empty()) continue;
-        if (IsDuplicate(c, table, setNr, r.key(), added)) {
+        // Markers and streams carry no service, so they are no duplicates (as when a file is read).
+        const bool service = !r.isMarker() && r.T != kEntryStream && r.T != kEntryStream4097;
+        if (service && IsDuplicate(c, table, setNr, r.key(), added)) {
             duplicates.ask(r.caption(), bouquet);
             continue;
         }
-        added.insert(r.key());
+        if (service) added.insert(r.key());
         EntryRow e = r.toEntry(0, setNr);
         e.AltFilename.clear();
         if (toShown) {

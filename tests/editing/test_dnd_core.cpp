@@ -292,6 +292,13 @@ TEST(DndTree, EntriesCopiedWithTheirNamesKindsAndStreams) {
     EXPECT_EQ(l.boxTexts().back(), "4 Services added to Bouquet Second");
     // The contents list keeps its entries.
     EXPECT_EQ(l.shown.size(), 6u);
+
+    // Markers and streams carry no service: never duplicates, also where one is already.
+    l.ui.boxes.clear();
+    l.shown.setSelection({2, 5});
+    EXPECT_EQ(DropOnTree(l.ctx, DragSource::Det, l.tv(1)), 2);
+    EXPECT_TRUE(l.ui.questions.empty());
+    EXPECT_EQ(l.tableNames(BouquetKind::TV, 1).size(), 8u);
 }
 
 TEST(DndTree, EntriesOntoTheShownBouquetItselfAreKeptByItsNextStore) {

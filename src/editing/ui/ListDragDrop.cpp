@@ -49,9 +49,9 @@ ListDragDrop::ListDragDrop(EditingLists& lists, Ui::TFormMain& form)
         v->setDragEnabled(false);
         v->viewport()->installEventFilter(this);
     }
-    // Nothing can be dropped onto the services list.
-    form_.lvServ->viewport()->setAcceptDrops(false);
-    for (QAbstractItemView* v : std::initializer_list<QAbstractItemView*>{form_.lvDet, form_.tv}) {
+    // The services list takes drags only to refuse them: nothing can be dropped onto it.
+    for (QAbstractItemView* v :
+         std::initializer_list<QAbstractItemView*>{form_.lvServ, form_.lvDet, form_.tv}) {
         v->setAcceptDrops(true);
         v->viewport()->setAcceptDrops(true);
         v->setDropIndicatorShown(false);
