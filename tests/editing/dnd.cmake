@@ -25,3 +25,19 @@ if(TARGET kestrova_editing_ui)
   set_tests_properties(dnd_test_ui PROPERTIES LABELS "dnd;lists" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
 endif()
+
+if(TARGET kestrova_editing_ui)
+  kestrova_add_dnd_qtest(dnd_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/dnd_e2e_driver.cpp)
+  find_package(Python3 COMPONENTS Interpreter)
+  find_program(KESTROVA_DND_XVFB Xvfb)
+  find_program(KESTROVA_XDOTOOL xdotool)
+  if(Python3_Interpreter_FOUND AND KESTROVA_DND_XVFB AND KESTROVA_XDOTOOL)
+    add_test(NAME dnd_e2e
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_dnd.py
+        --driver $<TARGET_FILE:dnd_e2e_driver>
+        --xdotool ${KESTROVA_XDOTOOL}
+        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_dnd.png)
+    set_tests_properties(dnd_e2e PROPERTIES LABELS "dnd;lists" TIMEOUT 300)
+  endif()
+endif()

@@ -93,9 +93,24 @@ void ListDragDrop::runDrag(QAbstractItemView* view, DragSource source) {
     QPointer<QDrag> drag = new QDrag(view);
     drag->setMimeData(startDrag(source));
     // Only copies: the source never takes rows away by itself.
+    inExec_ = true;
     drag->exec(Qt::CopyAction, Qt::CopyAction);
+    inExec_ = false;
     if (drag) drag->deleteLater();
     endDrag();
+    // The drop's work runs once the drag has let go of the pointer, so its boxes can be answered.
+    if (pending_) {
+        std::function<void()> work = std::move(pending_);
+        pending_ = nullptr;
+        work();
+    }
+}
+
+void ListDragDrop::runDrop(std::function<void()> work) {
+    if (inExec_)
+        pending_ = std::move(work);
+    else
+        work();
 }
 
 bool ListDragDrop::mouseEvent(QAbstractItemView* view, DragSource source, QEvent* event) {
@@ -151,13 +166,15 @@ bool ListDragDrop::contentsDragEvent(QEvent* event) {
         }
         e->setDropAction(Qt::CopyAction);
         e->accept();
-        lists_.takeViewSelections();
-        ListsContext c = lists_.context();
-        if (*origin == DragSource::Det)
-            MoveWithinContents(c, contentsRowAt(pos));
-        else
-            DropServicesOnContents(c, contentsRowAt(pos));
-        lists_.showCoreSelections();
+        runDrop([this, source = *origin, row = contentsRowAt(pos)] {
+            lists_.takeViewSelections();
+            ListsContext c = lists_.context();
+            if (source == DragSource::Det)
+                MoveWithinContents(c, row);
+            else
+                DropServicesOnContents(c, row);
+            lists_.showCoreSelections();
+        });
         return true;
     }
     // Drag enter and drag over.
@@ -190,10 +207,12 @@ bool ListDragDrop::treeDragEvent(QEvent* event) {
         }
         e->setDropAction(Qt::CopyAction);
         e->accept();
-        lists_.takeViewSelections();
-        ListsContext c = lists_.context();
-        DropOnTree(c, *origin, *target);
-        lists_.showCoreSelections();
+        runDrop([this, source = *origin, item = *target] {
+            lists_.takeViewSelections();
+            ListsContext c = lists_.context();
+            DropOnTree(c, source, item);
+            lists_.showCoreSelections();
+        });
         return true;
     }
     // Whatever the decision, a drag near an edge scrolls the tree.

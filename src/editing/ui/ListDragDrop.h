@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,8 @@ class ListDragDrop : public QObject {
   private:
     bool mouseEvent(QAbstractItemView* view, DragSource source, QEvent* event);
     void runDrag(QAbstractItemView* view, DragSource source);
+    // A drop's work: at once, or after the drag has ended when it is this window's own drag.
+    void runDrop(std::function<void()> work);
     bool contentsDragEvent(QEvent* event);
     bool treeDragEvent(QEvent* event);
     std::optional<size_t> contentsRowAt(const QPoint& pos) const;
@@ -64,6 +67,8 @@ class ListDragDrop : public QObject {
     Ui::TFormMain& form_;
     QString token_;
     bool dragging_ = false;
+    bool inExec_ = false;
+    std::function<void()> pending_;
     std::string dragDropType_;
     QTimer detScroll_;
     QTimer treeScroll_;
