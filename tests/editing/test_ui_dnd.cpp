@@ -141,9 +141,12 @@ class DndWindowTest : public QObject {
             std::unique_ptr<QMimeData> data(drags.startDrag(s));
             // Refused at the entry, a drag never moves over or drops onto the services list.
             QVERIFY(!Enter(serv, RowPoint(w.lvServ(), 0), data.get()));
+            // Every drag of the window's lists enters the contents list (it scrolls it); only
+            // those from the services list and the list itself would be dropped.
             const bool contents = s == DragSource::Serv || s == DragSource::Det;
-            QCOMPARE(Enter(det, row, data.get()), contents);
+            QVERIFY(Enter(det, row, data.get()));
             QCOMPARE(Move(det, row, data.get()), contents);
+            QCOMPARE(Drop(det, row, data.get()), contents);  // nothing is selected: nothing changes
             drags.endDrag();
         }
 

@@ -177,10 +177,11 @@ bool ListDragDrop::contentsDragEvent(QEvent* event) {
         });
         return true;
     }
-    // Drag enter and drag over.
+    // Drag enter and drag over: every drag of this window's lists enters, so it scrolls the list
+    // near an edge whatever the decision; each move decides whether a drop would be taken.
     detPointer_ = pos;
-    if (accepted && ContentsScrollZone(pos.y(), form_.lvDet->viewport()->height())) detScroll_.start();
-    if (accepted) {
+    if (origin && ContentsScrollZone(pos.y(), form_.lvDet->viewport()->height())) detScroll_.start();
+    if (accepted || (origin && event->type() == QEvent::DragEnter)) {
         e->setDropAction(Qt::CopyAction);
         e->accept();
     } else {
@@ -218,7 +219,7 @@ bool ListDragDrop::treeDragEvent(QEvent* event) {
     // Whatever the decision, a drag near an edge scrolls the tree.
     treePointer_ = pos;
     if (origin && TreeScrollZone(pos.y(), form_.tv->viewport()->height())) treeScroll_.start();
-    if (accepted) {
+    if (accepted || (origin && event->type() == QEvent::DragEnter)) {
         e->setDropAction(Qt::CopyAction);
         e->accept();
     } else {
