@@ -110,15 +110,7 @@ bool BouquetTreeEditor::beginRename() {
 
 bool BouquetTreeEditor::finishRename(const TreeItem& item, std::string newText) {
     if (item.isRoot() || rootOf(item).indexOf(item.node) < 0) return false;
-    if (HasControlBytes(newText)) {
-        ui_.message(BoxKind::Error, ui_.tr("A bouquet name cannot contain control characters."));
-        return false;
-    }
-    if (item.kind == BouquetKind::Provider && newText.size() > kMaxProviderNameBytes) {
-        ui_.message(BoxKind::Error, ui_.tr("A provider bouquet name can have at most % bytes.",
-                                           {std::to_string(kMaxProviderNameBytes)}));
-        return false;
-    }
+    if (!acceptsName(item.kind, newText)) return false;
     BouquetNode& node = *item.node;
     const std::string old = node.text;
     ui_.logTr('i', "Bouquet % renamed to %", {old, newText});
@@ -148,6 +140,19 @@ bool BouquetTreeEditor::finishRename(const TreeItem& item, std::string newText) 
     if (shown_.shows(item.kind, node.data.Number)) shown_.setDetName(node.text);
     hooks_.treeChanged();
     hooks_.setChanged();
+    return true;
+}
+
+bool BouquetTreeEditor::acceptsName(BouquetKind kind, std::string_view text) {
+    if (HasControlBytes(text)) {
+        ui_.message(BoxKind::Error, ui_.tr("A bouquet name cannot contain control characters."));
+        return false;
+    }
+    if (kind == BouquetKind::Provider && text.size() > kMaxProviderNameBytes) {
+        ui_.message(BoxKind::Error, ui_.tr("A provider bouquet name can have at most % bytes.",
+                                           {std::to_string(kMaxProviderNameBytes)}));
+        return false;
+    }
     return true;
 }
 

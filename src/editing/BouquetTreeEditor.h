@@ -60,6 +60,9 @@ class BouquetTreeEditor {
     // tvEdited: refuses names with control characters and provider names too long for their line
     // (an error box; false). Otherwise logs, renames and keeps the groups of the bouquet with it.
     bool finishRename(const TreeItem& item, std::string newText);
+    // The refusals of a new bouquet name: control characters, and a provider name too long for its
+    // line in "bouquets". An error box and false for a refused name.
+    bool acceptsName(BouquetKind kind, std::string_view text);
 
     // tvDeleteClick: deletes the selected bouquets with the questions and refusals. Returns the
     // number of nodes removed.

@@ -361,6 +361,20 @@ void ShownBouquet::renumber() {
         r.channelNr = r.T == kEntryMarker ? 0 : ++n;
 }
 
+void ShownBouquet::reorder(const std::vector<size_t>& order) {
+    if (order.size() != rows_.size()) return;
+    std::vector<DetRow> sorted;
+    sorted.reserve(rows_.size());
+    for (size_t old : order)
+        sorted.push_back(std::move(rows_[old]));
+    rows_ = std::move(sorted);
+    selected_.clear();
+    current_.reset();
+    renumber();
+    markChanged();
+    hooks_.shownBouquetChanged();
+}
+
 std::optional<size_t> ShownBouquet::firstSelected() const {
     if (selected_.empty()) return std::nullopt;
     return selected_.front();
@@ -371,6 +385,11 @@ void ShownBouquet::setSelection(std::vector<size_t> rows) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     selected_ = std::move(rows);
+}
+
+void ShownBouquet::selectRows(std::vector<size_t> rows, std::optional<size_t> current) {
+    setSelection(std::move(rows));
+    current_ = current && *current < rows_.size() ? current : std::nullopt;
 }
 
 void ShownBouquet::select(size_t i) {

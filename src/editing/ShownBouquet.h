@@ -160,12 +160,17 @@ class ShownBouquet {
     void insertRows(FileSet& set, size_t pos, std::vector<DetRow> rows);
     // Channel numbers: ServiceCount + 1 + the non-marker (m) rows above; none for kind m.
     void renumber();
+    // The rows in a new order (order[i] is the old position of row i): the selection is emptied,
+    // the rows renumbered and the change marked. The table rows stay; the next store writes the order.
+    void reorder(const std::vector<size_t>& order);
 
     // Selection, as ascending row positions; the current row is the one to scroll into view.
     const std::vector<size_t>& selection() const { return selected_; }
     size_t selectedCount() const { return selected_.size(); }
     std::optional<size_t> firstSelected() const;
     void setSelection(std::vector<size_t> rows);
+    // The rows selected, with the one to scroll into view.
+    void selectRows(std::vector<size_t> rows, std::optional<size_t> current);
     void select(size_t i);
     void selectAll();
     void clearSelection() { selected_.clear(); }

@@ -23,10 +23,13 @@
 #include "Config.h"
 #include "ContentsModel.h"
 #include "KeyStrokes.h"
+#include "ListDragDrop.h"
 #include "ListMenus.h"
+#include "MakeBouquet.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "ServicesModel.h"
+#include "TFormAdd.h"
 #include "TFormMain.h"
 #include "ui_TFormMain.h"
 
@@ -208,9 +211,20 @@ EditingLists::EditingLists(TFormMain& main)
     connect(treeMenu_->collapseAll.action, &QAction::triggered, form_.tv, &QTreeView::collapseAll);
     connect(treeMenu_->expandAll.action, &QAction::triggered, form_.tv, &QTreeView::expandAll);
     connect(treeMenu_->toggleLock.action, &QAction::triggered, this, [this] { tree_.toggleLock(); });
+    connect(servMenu_->makeForSatellite.action, &QAction::triggered, this,
+            &EditingLists::makeBouquetForSatellite);
+    connect(servMenu_->makeForEachSatellite.action, &QAction::triggered, this,
+            &EditingLists::makeBouquetsPerSatellite);
+    connect(servMenu_->makeForPackage.action, &QAction::triggered, this,
+            &EditingLists::makeBouquetForPackage);
+    connect(servMenu_->makeForEachPackage.action, &QAction::triggered, this,
+            &EditingLists::makeBouquetsPerPackage);
+
+    drags_ = new ListDragDrop(*this, form_);
 }
 
 EditingLists::~EditingLists() {
+    delete formAdd_;
     // The views outlive the models; they must not paint rows of a set that is going away.
     form_.lvServ->setModel(nullptr);
     form_.lvDet->setModel(nullptr);
@@ -711,6 +725,66 @@ bool EditingLists::treeKey(QKeyEvent* e, bool overrideOnly) {
     if (command == TreeCommand::None) return false;
     if (!overrideOnly) runTreeKey(command);
     return true;
+}
+
+// --- commands of the core ----------------------------------------------------------------------
+
+ListsContext EditingLists::context() {
+    return ListsContext{main_.session().set(),  *services_, shown_,       tree_,
+                        main_.fileSetOptions(), options_,   main_.port(), *this};
+}
+
+void EditingLists::takeViewSelections() {
+    pushServicesSelection();
+    pushContentsSelection();
+}
+
+void EditingLists::showCoreSelections() {
+    if (servModel_->rowCount() != static_cast<int>(services_->rowCount()))
+        reloadServices();
+    else
+        showServicesSelection(false);
+    showContentsSelection(false);
+    form_.lvServ->viewport()->update();
+    form_.lvDet->viewport()->update();
+}
+
+TFormAdd& EditingLists::formAdd() {
+    if (!formAdd_) formAdd_ = new TFormAdd(*this, &main_);
+    return *formAdd_;
+}
+
+void EditingLists::makeBouquetForSatellite() {
+    if (!attached_) return;
+    takeViewSelections();
+    ListsContext c = context();
+    MakeBouquetForSatellite(c, formAdd());
+    showCoreSelections();
+}
+
+void EditingLists::makeBouquetsPerSatellite() {
+    if (!attached_) return;
+    takeViewSelections();
+    ListsContext c = context();
+    MakeBouquetsPerSatellite(c);
+    form_.tv->expand(treeModel_->indexOf(TreeItem{BouquetKind::Provider, nullptr}));
+    showCoreSelections();
+}
+
+void EditingLists::makeBouquetForPackage() {
+    if (!attached_) return;
+    takeViewSelections();
+    ListsContext c = context();
+    MakeBouquetForPackage(c);
+    showCoreSelections();
+}
+
+void EditingLists::makeBouquetsPerPackage() {
+    if (!attached_) return;
+    takeViewSelections();
+    ListsContext c = context();
+    MakeBouquetsPerPackage(c);
+    showCoreSelections();
 }
 
 // --- popup menus -------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "EditorHooks.h"
 #include "ListKeys.h"
 #include "ListOptions.h"
+#include "ListsContext.h"
 #include "MainLists.h"
 #include "PopupMenus.h"
 #include "ServiceView.h"
@@ -36,8 +37,10 @@ namespace kestrova::ui {
 class BouquetTreeModel;
 class ContentsModel;
 class DetPopupMenu;
+class ListDragDrop;
 class ServicesModel;
 class ServicesPopupMenu;
+class TFormAdd;
 class TFormMain;
 class TreePopupMenu;
 
@@ -95,6 +98,22 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     // The satellite choices of the set, the current one kept.
     void rebuildSatelliteChoices();
 
+    // The core's objects over the loaded set, for a command.
+    ListsContext context();
+    // Before a command of the core the views' selections become the core's; after it the views
+    // show the core's again.
+    void takeViewSelections();
+    void showCoreSelections();
+    // The "Create Bouquet" commands of the services list.
+    void makeBouquetForSatellite();
+    void makeBouquetsPerSatellite();
+    void makeBouquetForPackage();
+    void makeBouquetsPerPackage();
+    // The add-to-bouquet dialog, made at its first use.
+    TFormAdd& formAdd();
+    // Dragging and dropping on the lists.
+    ListDragDrop& drags() { return *drags_; }
+
     // The popup menus, set up for the current selection as an opening sets them (not shown).
     ServicesPopupMenu& preparedServicesPopup();
     DetPopupMenu& preparedContentsPopup();
@@ -135,6 +154,8 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     std::unique_ptr<ServicesPopupMenu> servMenu_;
     std::unique_ptr<DetPopupMenu> detMenu_;
     std::unique_ptr<TreePopupMenu> treeMenu_;
+    ListDragDrop* drags_ = nullptr;
+    QPointer<TFormAdd> formAdd_;
 
     // Set while a view's selection is being set from the core, so it is not read back.
     bool settingServ_ = false;
