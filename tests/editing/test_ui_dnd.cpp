@@ -10,6 +10,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <QDir>
+#include <QFile>
+#include <algorithm>
 #include "ListDragDrop.h"
 #include "ListMenus.h"
 #include "TFormAdd.h"
@@ -310,6 +313,27 @@ class DndWindowTest : public QObject {
     // "Make Bouquet for satellite %" opens the add-to-bouquet dialog with the satellite's name;
     // an empty choice is refused and the dialog stays; a new name makes the bouquet, shown with
     // every service of that position.
+    // The add dialog is made with the window's dialogs and takes the window's language.
+    void theAddDialogFollowsTheLanguage() {
+        ListsWindow w;
+        const QString folder = w.dir.path() + "/lng";
+        QDir().mkpath(folder);
+        QFile lng(folder + "/Deutsch.lng");
+        QVERIFY(lng.open(QIODevice::WriteOnly));
+        lng.write("V1.2.3.4\r\npFormAdd.bCancel.Caption=Abbrechen\r\n");
+        lng.close();
+        w.context.languageFolders = QStringList{folder};
+        w.show();
+        TFormAdd& d = w.lists().formAdd();
+        const std::vector<QWidget*> windows = w.main->translatedWindows();
+        QVERIFY(std::find(windows.begin(), windows.end(), &d) != windows.end());
+        QCOMPARE(d.form().bCancel->text(), QString("Cancel"));
+        w.main->fmLanguageClick("Deutsch");
+        QCOMPARE(d.form().bCancel->text(), QString("Abbrechen"));
+        w.main->fmLanguageClick("English");
+        QCOMPARE(d.form().bCancel->text(), QString("Cancel"));
+    }
+
     void makeBouquetForThisSatelliteWithTheDialog() {
         ListsWindow w;
         w.show();

@@ -749,6 +749,10 @@ void EditingLists::showCoreSelections() {
     form_.lvDet->viewport()->update();
 }
 
+std::vector<QWidget*> EditingLists::createDialogs() {
+    return {&formAdd()};
+}
+
 TFormAdd& EditingLists::formAdd() {
     if (!formAdd_) formAdd_ = new TFormAdd(*this, &main_);
     return *formAdd_;

@@ -64,6 +64,7 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     void resetServiceFilters() override;
     int displayedServices() override;
     int shownEntries() const override;
+    std::vector<QWidget*> createDialogs() override;
     std::string stateDump() const override;
 
     // EditorHooks.

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+class QWidget;
 
 namespace kestrova {
 struct Config;
@@ -34,6 +37,9 @@ class MainLists {
     // The counters below the lists.
     virtual int displayedServices() = 0;
     virtual int shownEntries() const = 0;
+    // The lists' own dialogs, made with the window's dialogs at start-up; they live for the run and
+    // take the window's language with the others.
+    virtual std::vector<QWidget*> createDialogs() { return {}; }
     // More "name=value" lines for the state dump, each ending in a line break.
     virtual std::string stateDump() const { return {}; }
 };

@@ -224,6 +224,11 @@ void TFormMain::createDialogs() {
     formAbout();
     formWait();
     formLoadPicon();
+    for (QWidget* w : lists_->createDialogs()) {
+        if (!w || std::find(listDialogs_.begin(), listDialogs_.end(), w) != listDialogs_.end()) continue;
+        TranslateAtCreation(w, language_, msgTable_);
+        listDialogs_.push_back(w);
+    }
 }
 
 TFormLog* TFormMain::formLog() {
@@ -280,6 +285,8 @@ std::vector<QWidget*> TFormMain::translatedWindows() {
     std::vector<QWidget*> out{this};
     for (QWidget* w : std::initializer_list<QWidget*>{formLog_, formOptions_, formSelDir_, formAbout_,
                                                       formWait_, formLoadPicon_})
+        if (w) out.push_back(w);
+    for (const QPointer<QWidget>& w : listDialogs_)
         if (w) out.push_back(w);
     return out;
 }

@@ -197,6 +197,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     QPointer<TFormWait> formWait_;
     QPointer<TFormLoadPicon> formLoadPicon_;
 
+    std::vector<QPointer<QWidget>> listDialogs_;  // the lists' own dialogs
     std::string language_ = "English";
     LanguageTable msgTable_;  // the lines of the current language file
     bool originalEnglish_ = false;
