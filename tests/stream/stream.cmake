@@ -24,3 +24,29 @@ kestrova_add_gtest(test_stream_vlc
   LABELS stream vlc
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_vlc_player.cpp
   LIBS kestrova_stream kestrova_webpeers kestrova_streampeer)
+
+# The main window's stream commands: a Qt Test program on the offscreen platform (the video as
+# frames) against the web interface and stream stand-ins.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_stream_ui)
+  add_executable(stream_test_ui ${CMAKE_CURRENT_LIST_DIR}/test_ui_stream.cpp)
+  target_link_libraries(stream_test_ui PRIVATE kestrova_stream_ui kestrova_webpeers kestrova_streampeer Qt6::Test)
+  target_include_directories(stream_test_ui PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+  set_target_properties(stream_test_ui PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui")
+  add_test(NAME stream_test_ui COMMAND stream_test_ui)
+  set_tests_properties(stream_test_ui PROPERTIES LABELS "stream;vlc" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 900)
+endif()
+
+# The real program under Xvfb: the video embedded in the main window's panel, with a screenshot.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova)
+  find_program(KESTROVA_XVFB_STREAM Xvfb)
+  if(KESTROVA_XVFB_STREAM)
+    add_test(NAME stream_e2e
+      COMMAND ${KESTROVA_STREAM_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_stream.py
+        --exe $<TARGET_FILE:kestrova>
+        --python ${KESTROVA_STREAM_PEER_PYTHON}
+        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_stream.png)
+    set_tests_properties(stream_e2e PROPERTIES LABELS "stream;vlc" TIMEOUT 300)
+  endif()
+endif()
