@@ -34,6 +34,8 @@ class Player {
     virtual bool play(const std::string& address) = 0;
     virtual PlayerState state() = 0;
     virtual bool isPlaying() = 0;
+    // How far the stream has played, in milliseconds; 0 until its pictures and sound run.
+    virtual long long timeMs() = 0;
 
     // An empty mode switches deinterlacing off.
     virtual void setDeinterlace(const std::string& mode) = 0;

@@ -46,6 +46,7 @@ using CleanupCallback = void (*)(void* opaque);
     X(void, libvlc_media_player_stop, (vlc::MediaPlayer*))                                             \
     X(int, libvlc_media_player_is_playing, (vlc::MediaPlayer*))                                        \
     X(int, libvlc_media_player_get_state, (vlc::MediaPlayer*))                                         \
+    X(int64_t, libvlc_media_player_get_time, (vlc::MediaPlayer*))                                      \
     X(void, libvlc_media_player_set_xwindow, (vlc::MediaPlayer*, uint32_t))                            \
     X(void, libvlc_video_set_callbacks,                                                                \
       (vlc::MediaPlayer*, vlc::LockCallback, vlc::UnlockCallback, vlc::DisplayCallback, void*))        \

@@ -125,6 +125,11 @@ bool VlcPlayer::isPlaying() {
     return lib_->libvlc_media_player_is_playing(mp_) != 0;
 }
 
+long long VlcPlayer::timeMs() {
+    const long long t = lib_->libvlc_media_player_get_time(mp_);
+    return t > 0 ? t : 0;
+}
+
 void VlcPlayer::setDeinterlace(const std::string& mode) {
     lib_->libvlc_video_set_deinterlace(mp_, mode.empty() ? nullptr : mode.c_str());
 }

@@ -33,6 +33,7 @@ class VlcPlayer : public Player {
     bool play(const std::string& address) override;
     PlayerState state() override;
     bool isPlaying() override;
+    long long timeMs() override;
     void setDeinterlace(const std::string& mode) override;
     int volume() override;
     void setVolume(int volume) override;

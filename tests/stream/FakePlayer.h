@@ -24,6 +24,7 @@ class FakePlayer : public Player {
     }
     PlayerState state() override { return currentState; }
     bool isPlaying() override { return playing; }
+    long long timeMs() override { return playing ? 1000 : 0; }
     void setDeinterlace(const std::string& mode) override {
         calls.push_back("deinterlace " + (mode.empty() ? std::string("off") : mode));
         deinterlace = mode;

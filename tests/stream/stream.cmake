@@ -24,6 +24,17 @@ kestrova_add_gtest(test_stream_vlc
   LABELS stream vlc
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_vlc_player.cpp
   LIBS kestrova_stream kestrova_webpeers kestrova_streampeer)
+# libvlc's plugins leak when libvlc unloads them, out of reach of suppressions (their frames have no
+# module left): under the sanitizers these tests look for memory errors only; the program's own
+# leaks are looked for by the other tests.
+if(KESTROVA_SANITIZE)
+  set(vlc_env_file "${CMAKE_CURRENT_BINARY_DIR}/test_stream_vlc_env.cmake")
+  file(WRITE "${vlc_env_file}"
+    "if(DEFINED test_stream_vlc_TESTS)\n"
+    "  set_tests_properties(\${test_stream_vlc_TESTS} PROPERTIES ENVIRONMENT \"ASAN_OPTIONS=detect_leaks=0\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${vlc_env_file}")
+endif()
 
 # The main window's stream commands: a Qt Test program on the offscreen platform (the video as
 # frames) against the web interface and stream stand-ins.

@@ -89,7 +89,11 @@ StreamCommandsUi::~StreamCommandsUi() {
     if (controller_) controller_->detach();
     // No request result may arrive after the controls are gone, and no picture after the player.
     worker_.reset();
-    if (full_) endFullscreen();
+    if (panel_) {
+        if (full_) endFullscreen();
+        panel_->video()->beforeDestroy = nullptr;
+    }
+    delete full_.data();
     controller_.reset();
     player_.reset();
 }
@@ -286,6 +290,10 @@ void StreamCommandsUi::loadPlayer() {
     player_ = VlcPlayer::Create(library_);
     if (!player_) return;
     VideoWidget* video = panel_->video();
+    // The window goes with the main window's widgets, before these commands: the player stops first.
+    video->beforeDestroy = [this] {
+        if (player_) player_->stop();
+    };
     if (video->nativeWindow()) {
         player_->setXWindow(static_cast<uint32_t>(video->winId()));
     } else {
@@ -353,7 +361,8 @@ void StreamCommandsUi::runTestStream(int step) {
     } else if (step > kSteps) {
         return report("timeout");
     }
-    const bool playing = player_->isPlaying() && player_->videoHeight() > 0;
+    // Pictures run once the player's cache is full.
+    const bool playing = player_->isPlaying() && player_->timeMs() > 1000;
     if (playing && lastSnapshot_.isEmpty() && !snapshotPending()) snapshot();
     if (playing && !lastSnapshot_.isEmpty() && !panel_->eventLabel()->text().isEmpty())
         return report("playing");

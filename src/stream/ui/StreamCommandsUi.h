@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "StreamController.h"
+#include "StreamPanel.h"
 #include "TFullScreenForm.h"
 #include "VlcPlayer.h"
 #include "WebWorker.h"
@@ -28,7 +29,6 @@ class SettingsStore;
 namespace kestrova::ui {
 
 class EditingLists;
-class StreamPanel;
 class TFormMain;
 
 // "DeinterlaceMode" in the settings file.
@@ -74,6 +74,7 @@ class StreamCommandsUi : public QObject, public StreamView {
     void preparePopup();
 
     StreamController* controller() { return controller_.get(); }
+    Player* player() { return player_.get(); }
     StreamPanel* panel() const { return panel_; }
     QSplitter* splitter() const { return splitter4_; }
     QMenu* streamMenu() const { return menu_; }
@@ -124,7 +125,7 @@ class StreamCommandsUi : public QObject, public StreamView {
     int streamPort_ = kStreamPort;
 
     QSplitter* splitter4_ = nullptr;
-    StreamPanel* panel_ = nullptr;
+    QPointer<StreamPanel> panel_;
     QMenu* menu_ = nullptr;
     QAction* fullscreen_ = nullptr;
     QMenu* deinterlaceMenu_ = nullptr;

@@ -26,6 +26,10 @@ VideoWidget::VideoWidget(QWidget* parent, bool nativeWindow) : QWidget(parent), 
     }
 }
 
+VideoWidget::~VideoWidget() {
+    if (beforeDestroy) beforeDestroy();
+}
+
 void VideoWidget::pictureArrived() {
     if (!frames_ || !frames_->takeFresh()) return;
     frames_->withFront([this](const uint32_t* px, unsigned w, unsigned h) {

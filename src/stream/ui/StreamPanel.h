@@ -21,6 +21,10 @@ class VideoWidget : public QWidget {
     Q_OBJECT
   public:
     VideoWidget(QWidget* parent, bool nativeWindow);
+    ~VideoWidget() override;
+
+    // Runs before the widget (and its native window, which a player may be drawing into) goes.
+    std::function<void()> beforeDestroy;
 
     bool nativeWindow() const { return native_; }
     // Frames mode: where the pictures come from.
