@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Numbers.h"
+
 namespace kestrova {
 
 namespace {
@@ -40,16 +42,21 @@ void FramesDisplay(void* opaque, void*) {
 
 }  // namespace
 
-std::vector<std::string> StreamStartOptions() {
-    return {"--network-caching=5000", "--http-reconnect", "--no-video-title-show", "--keystore=memory",
-            // Software X11 outputs only: the OpenGL ones need Xlib threading set up by the program.
-            "--vout=xcb_xv,xcb_x11"};
+std::vector<std::string> StreamStartOptions(std::string_view version) {
+    std::vector<std::string> options{"--network-caching=5000", "--http-reconnect", "--no-video-title-show",
+                                     // Software X11 outputs only: the OpenGL ones need Xlib threading
+                                     // set up by the program.
+                                     "--vout=xcb_xv,xcb_x11"};
+    const size_t dot = version.find('.');
+    const std::optional<int32_t> major = ParseDec(version.substr(0, dot));
+    if (major && *major >= 3) options.push_back("--keystore=memory");
+    return options;
 }
 
 std::unique_ptr<VlcPlayer> VlcPlayer::Create(std::shared_ptr<VlcLibrary> lib,
                                              const std::vector<std::string>& extraOptions) {
     if (!lib) return nullptr;
-    std::vector<std::string> options = StreamStartOptions();
+    std::vector<std::string> options = StreamStartOptions(lib->version());
     options.insert(options.end(), extraOptions.begin(), extraOptions.end());
     std::vector<const char*> argv;
     for (const std::string& o : options)

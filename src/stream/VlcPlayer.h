@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Player.h"
@@ -12,10 +13,11 @@
 
 namespace kestrova {
 
-// The instance's start options: the receiver's stream wants long caches and reconnects; the title
-// (the address, with the login) is never drawn over the video, and a login is never looked up in
-// or stored to the desktop's keyring.
-std::vector<std::string> StreamStartOptions();
+// The instance's start options for a libvlc of that version text: the receiver's stream wants long
+// caches and reconnects; the title (the address, with the login) is never drawn over the video,
+// and from libvlc 3 on, which keeps logins, a login is never looked up in or stored to the
+// desktop's keyring. (libvlc 2 refuses options it does not know.)
+std::vector<std::string> StreamStartOptions(std::string_view version);
 
 class VlcPlayer : public Player {
   public:

@@ -2,6 +2,8 @@
 // captions, the libvlc version rule, the volume marquee and snapshot names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AudioTracks.h"
 #include "Deinterlace.h"
 #include "PanelGeometry.h"
@@ -9,6 +11,7 @@
 #include "StreamController.h"
 #include "Tables.h"
 #include "VlcLibrary.h"
+#include "VlcPlayer.h"
 
 using namespace kestrova;
 
@@ -151,6 +154,19 @@ TEST(VlcVersion, OneOneElevenOrLater) {
         EXPECT_TRUE(VlcVersionUsable(ok)) << ok;
     for (const char* no : {"1.1.10", "1.0.99", "0.9.10", "", "3", "3.0", "x.y.z", "1.1.1O"})
         EXPECT_FALSE(VlcVersionUsable(no)) << no;
+}
+
+TEST(VlcVersion, StartOptionsKeepLoginsOutOfTheDesktopKeyringWhereLibvlcHasOne) {
+    auto has = [](const std::vector<std::string>& o, const char* x) {
+        return std::find(o.begin(), o.end(), x) != o.end();
+    };
+    for (const char* v : {"3.0.21 Vetinari", "2.2.8 Weatherwax", "1.1.11"}) {
+        const std::vector<std::string> o = StreamStartOptions(v);
+        EXPECT_TRUE(has(o, "--network-caching=5000")) << v;
+        EXPECT_TRUE(has(o, "--http-reconnect")) << v;
+        EXPECT_TRUE(has(o, "--no-video-title-show")) << v;
+        EXPECT_EQ(has(o, "--keystore=memory"), v[0] == '3') << v;
+    }
 }
 
 TEST(StreamCommands, ConditionsAndEntryKinds) {

@@ -18,6 +18,7 @@
 #include "StreamCommandsUi.h"
 #include "StreamPanel.h"
 #include "StreamPeer.h"
+#include "TFormOptions.h"
 #include "TFullScreenForm.h"
 #include "WebTelnetPeers.h"
 #include "test_ui_support.h"
@@ -122,6 +123,13 @@ void TestUiStream::streamsIntoThePanelWithTitleTracksAndSnapshots() {
     QVERIFY2(fx.commands->vlcEnabled(), "libvlc was not loaded");
     QCOMPARE(fx.main->vlcver, fx.commands->vlcVersion());
     QVERIFY(!fx.panel()->isVisible());
+    // The options dialog names the version.
+    TFormOptions* options = fx.main->formOptions();
+    options->show();
+    QLabel* version = options->findChild<QLabel*>("_lVLCversion");
+    QVERIFY(version);
+    QCOMPARE(version->text(), "VLC " + QString::fromStdString(fx.commands->vlcVersion()));
+    options->hide();
 
     // The popup item shows for one row, once libvlc is usable.
     ServicesPopupMenu& menu = fx.lists().preparedServicesPopup();

@@ -349,11 +349,11 @@ void StreamCommandsUi::runTestStream(int step) {
     constexpr int kSteps = 600;  // two minutes at most
     if (step == 0) {
         if (!vlcEnabled()) return report("no-player");
-        // The first service with a name, so the label has something to show.
+        // The first service with a real name, so the label has something to show.
         const ServiceView& services = lists_.services();
         int row = 0;
         while (static_cast<size_t>(row) + 1 < services.rowCount() &&
-               services.cellText(static_cast<size_t>(row), ServCol::Service).empty())
+               services.cellText(static_cast<size_t>(row), ServCol::Service).size() < 3)
             ++row;
         main_.form().lvServ->setFocus();
         main_.form().lvServ->selectRow(row);
@@ -475,7 +475,7 @@ void StreamCommandsUi::fullscreenClick() {
     video->setParent(full_);
     video->setGeometry(0, 0, monitor.width(), monitor.height());
     video->show();
-    full_->show();
+    full_->showFullScreen();
 }
 
 void StreamCommandsUi::endFullscreen() {
