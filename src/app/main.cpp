@@ -1,6 +1,7 @@
 #include "EditingLists.h"
 #include "FtpCommands.h"
 #include "Startup.h"
+#include "StreamCommandsUi.h"
 #include "WebCommandsUi.h"
 
 int main(int argc, char** argv) {
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
                                      [](kestrova::ui::TFormMain& main, kestrova::ui::ShellContext& context) {
                                          kestrova::ui::InstallFtpCommands(main, context);
                                          kestrova::ui::InstallWebCommands(main);
+                                         kestrova::ui::InstallStreamCommands(main);
                                      });
 }

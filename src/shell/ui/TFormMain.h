@@ -133,6 +133,8 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     std::string DetName = ". . .";
     bool ServEdit = false;
     int LastWidth = 0;
+    // The libvlc version text, set when the streaming extension loaded libvlc.
+    std::string vlcver;
     // The clipboard format of the private service records.
     const QString ClipBFormat = "application/x-kestrova-cut-and-paste-services";
 

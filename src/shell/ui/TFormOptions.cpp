@@ -203,6 +203,8 @@ void TFormOptions::FormShow() {
 
     fill(shown_);
     ui_->_lVLCversion->clear();
+    if (config.VLCActive && !main_.vlcver.empty())
+        ui_->_lVLCversion->setText("VLC " + QString::fromStdString(main_.vlcver));
     onShowTime_ = false;
     if (main_.secrets().takeNotice())
         main_.port().message(BoxKind::Warning, ztLngTrns(SecretStore::NoticeText()));
