@@ -132,10 +132,9 @@ void TestUiStream::streamsIntoThePanelWithTitleTracksAndSnapshots() {
     options->hide();
 
     // The popup item shows for one row, once libvlc is usable.
-    ServicesPopupMenu& menu = fx.lists().preparedServicesPopup();
     const int row = NamedRow(fx);
     fx.f().lvServ->selectRow(row);
-    emit menu.menu->aboutToShow();
+    ServicesPopupMenu& menu = fx.lists().preparedServicesPopup();
     QVERIFY(menu.stream.action->isVisible());
     QVERIFY(menu.stream.action->isEnabled());
 
@@ -312,7 +311,6 @@ void TestUiStream::contentsListStreamsServicesOnly() {
     det->clearSelection();
     det->selectRow(static_cast<int>(marker));
     DetPopupMenu& menu = fx.lists().preparedContentsPopup();
-    emit menu.menu->aboutToShow();
     QVERIFY(menu.stream.action->isVisible());
     QVERIFY(!menu.stream.action->isEnabled());
     QTest::keyClick(det, Qt::Key_S, Qt::ControlModifier);
@@ -322,7 +320,6 @@ void TestUiStream::contentsListStreamsServicesOnly() {
     det->clearSelection();
     det->selectRow(static_cast<int>(service));
     fx.lists().preparedContentsPopup();
-    emit menu.menu->aboutToShow();
     QVERIFY(menu.stream.action->isEnabled());
     menu.stream.action->trigger();
     QVERIFY(fx.commands->controller()->startPending());
@@ -345,7 +342,6 @@ void TestUiStream::withoutLibvlcNothingStreams() {
         QVERIFY(fx.main->vlcver.empty());
         ServicesPopupMenu& menu = fx.lists().preparedServicesPopup();
         fx.f().lvServ->selectRow(0);
-        emit menu.menu->aboutToShow();
         QVERIFY(!menu.stream.action->isVisible());
         fx.streamService(0);
         QVERIFY(!fx.commands->controller());

@@ -800,7 +800,7 @@ PopupContext EditingLists::popupContext() const {
         c.clipboardHasPrivate = mime->hasFormat(main_.ClipBFormat);
         c.clipboardHasText = mime->hasText();
     }
-    c.playerAvailable = false;
+    c.playerAvailable = playerAvailable_ && playerAvailable_();
     c.settingsVersion = attached_ ? main_.session().set().SettingsVersion : 4;
     return c;
 }

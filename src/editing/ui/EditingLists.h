@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     int displayedServices() override;
     int shownEntries() const override;
     std::vector<QWidget*> createDialogs() override;
+    // Whether a player can stream now (the popup menus' stream entries); none by default.
+    void setPlayerAvailable(std::function<bool()> available) { playerAvailable_ = std::move(available); }
     std::string stateDump() const override;
 
     // EditorHooks.
@@ -157,6 +160,7 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     std::unique_ptr<TreePopupMenu> treeMenu_;
     ListDragDrop* drags_ = nullptr;
     QPointer<TFormAdd> formAdd_;
+    std::function<bool()> playerAvailable_;
 
     // Set while a view's selection is being set from the core, so it is not read back.
     bool settingServ_ = false;

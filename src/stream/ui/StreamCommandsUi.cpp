@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QScreen>
@@ -158,6 +159,7 @@ void StreamCommandsUi::buildMenu() {
     connect(fullscreen_, &QAction::triggered, this, [this] { fullscreenClick(); });
     connect(snapshot_, &QAction::triggered, this, &StreamCommandsUi::snapshot);
     connect(menu_, &QMenu::aboutToShow, this, &StreamCommandsUi::preparePopup);
+    connect(&main_, &TFormMain::languageSwitched, this, &StreamCommandsUi::retranslate);
     retranslate();
 }
 
@@ -195,25 +197,13 @@ void StreamCommandsUi::hookLists() {
     f.lvServ->installEventFilter(this);
     f.lvDet->installEventFilter(this);
 
-    // The lists' popup menus carry the stream item; it is shown and enabled here, by the same rules
-    // as the rest of the menu, once libvlc is usable.
-    ServicesPopupMenu& serv = lists_.preparedServicesPopup();
-    connect(serv.stream.action, &QAction::triggered, this, &StreamCommandsUi::streamServices);
-    connect(serv.menu, &QMenu::aboutToShow, this, [this, &serv] {
-        PopupContext c;
-        c.playerAvailable = vlcEnabled();
-        c.settingsVersion = settingsVersion();
-        serv.stream.apply(ServicesPopup(lists_.services(), lists_.options(), c, main_.port()).stream,
-                          main_.port());
-    });
-    DetPopupMenu& det = lists_.preparedContentsPopup();
-    connect(det.stream.action, &QAction::triggered, this, &StreamCommandsUi::streamContents);
-    connect(det.menu, &QMenu::aboutToShow, this, [this, &det] {
-        PopupContext c;
-        c.playerAvailable = vlcEnabled();
-        c.settingsVersion = settingsVersion();
-        det.stream.apply(DetPopup(lists_.shown(), lists_.options(), c, main_.port()).stream, main_.port());
-    });
+    // The lists' popup menus carry the stream entries; their rules want to know whether libvlc is usable.
+    lists_.setPlayerAvailable(
+        [self = QPointer<StreamCommandsUi>(this)] { return self && self->vlcEnabled(); });
+    connect(lists_.preparedServicesPopup().stream.action, &QAction::triggered, this,
+            &StreamCommandsUi::streamServices);
+    connect(lists_.preparedContentsPopup().stream.action, &QAction::triggered, this,
+            &StreamCommandsUi::streamContents);
 }
 
 int StreamCommandsUi::settingsVersion() const {
