@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The live stream of the real kestrova program: starts the receiver's web interface stand-in and
 the stream stand-in (an MPEG-TS with two audio tracks made by ffmpeg, on a free port standing in
-for 8001), starts the program under its own Xvfb display with libvlc enabled and a copy of the set
-opened at start, and lets it stream the first service into the video panel
-(KESTROVA_TEST_STREAM). Checks that the stream played with its login, the title came from the web
+for 8001), starts the program (with a user's stream added: tests/stream/stream_e2e_driver.cpp)
+under its own Xvfb display with libvlc enabled and a copy of the set opened at start, and lets it
+stream the first service into the video panel. Checks that the stream played with its login, the title came from the web
 interface, both audio tracks are offered and a JPEG snapshot was written; keeps a screenshot of
 the main window with the video playing.
 
@@ -97,7 +97,7 @@ def main():
 
         xvfb, display = start_xvfb()
         env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot,
-                          {"KESTROVA_TEST_STREAM": "1", "KESTROVA_TEST_STREAM_PORT": stream_port})
+                          {"KESTROVA_E2E_STREAM_PORT": stream_port})
         code, out, ended = run_program(args.exe, env, timeout=240)
         check(ended, "the program did not end")
         check(code == 0, f"exit code {code}")

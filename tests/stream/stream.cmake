@@ -48,13 +48,17 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_stream_ui)
     TIMEOUT 900)
 endif()
 
-# The real program under Xvfb: the video embedded in the main window's panel, with a screenshot.
+# The real program under Xvfb (its start-up with a user's stream added): the video embedded in the
+# main window's panel, with a screenshot.
 if(KESTROVA_BUILD_GUI AND TARGET kestrova)
   find_program(KESTROVA_XVFB_STREAM Xvfb)
   if(KESTROVA_XVFB_STREAM)
+    add_executable(stream_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/stream_e2e_driver.cpp)
+    target_link_libraries(stream_e2e_driver PRIVATE kestrova_stream_ui kestrova_receiver_ui kestrova_editing_ui)
+    set_target_properties(stream_e2e_driver PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui")
     add_test(NAME stream_e2e
       COMMAND ${KESTROVA_STREAM_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_stream.py
-        --exe $<TARGET_FILE:kestrova>
+        --exe $<TARGET_FILE:stream_e2e_driver>
         --python ${KESTROVA_STREAM_PEER_PYTHON}
         --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_stream.png)

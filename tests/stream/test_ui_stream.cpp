@@ -47,7 +47,6 @@ struct StreamFixture {
         settings.writeBool("EnableVLC", true);
         settings.writeString(kSnapshotFolderValue, dir.path() + "/shots");
         if (more) more(settings);
-        qputenv("KESTROVA_TEST_STREAM_PORT", QByteArray::number(streamPort));
         main = std::make_unique<TFormMain>(
             context,
             [this](TFormMain& m) {
@@ -62,6 +61,7 @@ struct StreamFixture {
         main->show();
         main->session().openFolder((dir.path() + "/set").toStdString());
         commands = InstallStreamCommands(*main);
+        commands->setStreamPort(streamPort);
     }
     EditingLists& lists() { return static_cast<EditingLists&>(main->lists()); }
     Ui::TFormMain& f() { return main->form(); }

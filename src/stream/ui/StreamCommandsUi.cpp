@@ -69,11 +69,6 @@ StreamCommandsUi::StreamCommandsUi(TFormMain& main, EditingLists& lists)
     worker_ = std::make_unique<WebWorker>([this](std::function<void()> f) {
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
     });
-    // The end-to-end test's stream server stands in for the receiver's port.
-    bool ok = false;
-    const int port = qEnvironmentVariableIntValue("KESTROVA_TEST_STREAM_PORT", &ok);
-    if (ok && port > 0 && port < 65536) streamPort_ = port;
-
     buildPanel();
     buildMenu();
     hookLists();
@@ -210,6 +205,10 @@ int StreamCommandsUi::settingsVersion() const {
     return main_.session().set().SettingsVersion;
 }
 
+void StreamCommandsUi::setStreamPort(int port) {
+    if (port > 0 && port < 65536) streamPort_ = port;
+}
+
 StreamConnection StreamCommandsUi::connection() const {
     const Config& c = main_.config();
     StreamConnection s;
@@ -310,53 +309,6 @@ std::string StreamCommandsUi::vlcVersion() const {
 void StreamCommandsUi::started() {
     loadPlayer();
     retranslate();
-    if (qEnvironmentVariableIsSet("KESTROVA_TEST_STREAM")) {
-        main_.setProperty("kestrovaTestBusy", true);
-        QTimer::singleShot(300, this, [this] { runTestStream(0); });
-    }
-}
-
-// The program's end-to-end check: streams the first service of the list, waits until it plays and
-// shows a title, takes a snapshot, says what happened and lets the check's screenshot follow.
-void StreamCommandsUi::runTestStream(int step) {
-    auto report = [this](const char* result) {
-        std::string out = std::string("stream.result=") + result + "\n";
-        out += "stream.vlc=" + vlcVersion() + "\n";
-        out += "stream.visible=" + std::string(panel_->isVisible() ? "1" : "0") + "\n";
-        out += "stream.service=" + S(panel_->serviceLabel()->text()) + "\n";
-        out += "stream.event=" + S(panel_->eventLabel()->text()) + "\n";
-        out += "stream.snapshot=" + S(lastSnapshot_) + "\n";
-        if (controller_) {
-            for (const AudioTrackItem& t : controller_->audioTrackItems())
-                out += "stream.track=" + t.caption + "\n";
-        }
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        std::fflush(stdout);
-        // A moment of pictures for the screenshot.
-        QTimer::singleShot(1500, &main_, [this] { main_.setProperty("kestrovaTestBusy", false); });
-    };
-    constexpr int kStepMs = 200;
-    constexpr int kSteps = 600;  // two minutes at most
-    if (step == 0) {
-        if (!vlcEnabled()) return report("no-player");
-        // The first service with a real name, so the label has something to show.
-        const ServiceView& services = lists_.services();
-        int row = 0;
-        while (static_cast<size_t>(row) + 1 < services.rowCount() &&
-               services.cellText(static_cast<size_t>(row), ServCol::Service).size() < 3)
-            ++row;
-        main_.form().lvServ->setFocus();
-        main_.form().lvServ->selectRow(row);
-        if (!streamServices()) return report("not-started");
-    } else if (step > kSteps) {
-        return report("timeout");
-    }
-    // Pictures run once the player's cache is full.
-    const bool playing = player_->isPlaying() && player_->timeMs() > 1000;
-    if (playing && lastSnapshot_.isEmpty() && !snapshotPending()) snapshot();
-    if (playing && !lastSnapshot_.isEmpty() && !panel_->eventLabel()->text().isEmpty())
-        return report("playing");
-    QTimer::singleShot(kStepMs, this, [this, step] { runTestStream(step + 1); });
 }
 
 // --- the controller's view ---------------------------------------------------------------------

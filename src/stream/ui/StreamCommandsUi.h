@@ -57,6 +57,9 @@ class StreamCommandsUi : public QObject, public StreamView {
     bool vlcEnabled() const { return controller_ != nullptr; }
     std::string vlcVersion() const;
 
+    // The port of the receiver's stream server (8001 unless set; a stand-in's port in tests).
+    void setStreamPort(int port);
+
     // StreamService_ServClick and StreamService_DetClick: false when no stream was started.
     bool streamServices();
     bool streamContents();
@@ -111,7 +114,6 @@ class StreamCommandsUi : public QObject, public StreamView {
     StreamConnection connection() const;
     int settingsVersion() const;
     void runStartCheck();
-    void runTestStream(int step);
 
     TFormMain& main_;
     EditingLists& lists_;
