@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Receives a real file-set through the FTP dialog of the real kestrova program: starts the
 receiver's FTP peer serving a copy of the set as /etc/enigma2 (satellites.xml in /etc/tuxbox),
-starts the program under its own Xvfb display with a fresh settings folder pointing at the peer
-and an empty data folder, lets it open the FTP dialog and click its receive button
-(KESTROVA_TEST_FTP_RECEIVE), and checks that the set arrived, byte for byte, and is open.
+starts the program (with a user's receive added: tests/receiver/ftp_receive_e2e_driver.cpp) under
+its own Xvfb display with a fresh settings folder pointing at the peer and an empty data folder,
+lets it open the FTP dialog and click its receive button, and checks that the set arrived, byte for
+byte, and is open.
 Keeps a screenshot.
 
 Usage: e2e_ftp_receive.py --exe PATH --python PYTHON --fixture DIR --screenshot FILE.png
@@ -75,8 +76,7 @@ def main():
                     "ShowResultMessages=0\n" % (port, data_dir))
 
         xvfb, display = start_xvfb()
-        env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot,
-                          {"KESTROVA_TEST_FTP_RECEIVE": "1"})
+        env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot)
         code, out, ended = run_program(args.exe, env)
         check(ended, "the program did not end")
         check(code == 0, f"exit code {code}")

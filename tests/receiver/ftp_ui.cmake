@@ -11,10 +11,15 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
     TIMEOUT 120)
 
   find_program(KESTROVA_XVFB Xvfb)
-  if(KESTROVA_XVFB)
+  if(KESTROVA_XVFB AND TARGET kestrova)
+    # The program's start-up with a user's receive added.
+    add_executable(ftp_receive_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/ftp_receive_e2e_driver.cpp)
+    target_link_libraries(ftp_receive_e2e_driver PRIVATE kestrova_receiver_ui kestrova_editing_ui)
+    set_target_properties(ftp_receive_e2e_driver PROPERTIES
+      AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui;${CMAKE_SOURCE_DIR}/src/receiver/ui")
     add_test(NAME receiver_e2e_ftp_receive
       COMMAND ${KESTROVA_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_ftp_receive.py
-        --exe $<TARGET_FILE:kestrova>
+        --exe $<TARGET_FILE:ftp_receive_e2e_driver>
         --python ${KESTROVA_PEER_PYTHON}
         --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_ftp_receive.png)

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QPushButton>
-#include <QTimer>
 
 #include "ListReload.h"
 #include "QtUiPort.h"
@@ -171,26 +170,7 @@ void FtpCommands::unpackPicons() {
 
 // --- wiring -----------------------------------------------------------------------------------
 
-namespace {
-
-// The end-to-end test: once the window is up (start-up runs nested event loops while it reads the
-// keyring), the dialog is shown as a user opens it and its receive button clicked.
-void StartTestReceive(TFormMain& main, FtpCommands& commands) {
-    QTimer::singleShot(50, &commands, [&main, &commands] {
-        if (!main.isVisible() || main.OnStart()) {
-            StartTestReceive(main, commands);
-            return;
-        }
-        TFormFTP* form = commands.formFTP();
-        QTimer::singleShot(200, form, [form] { form->form().bReceive->click(); });
-        commands.tbFTPClick();
-        // The window repaints where the dialog was before the check takes its picture.
-        main.repaint();
-        QTimer::singleShot(500, &main, [&main] { main.setProperty("kestrovaTestBusy", false); });
-    });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FtpCommands* InstallFtpCommands(TFormMain& main, ShellContext& context) {
     auto* commands = new FtpCommands(main, context);
@@ -203,12 +183,6 @@ FtpCommands* InstallFtpCommands(TFormMain& main, ShellContext& context) {
         QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPDownClick(); });
     for (QAction* a : {f.tbFFTPUp, f.fmFFTPUp})
         QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPUpClick(); });
-
-    if (qEnvironmentVariableIsSet("KESTROVA_TEST_FTP_RECEIVE")) {
-        // The start-up state dump waits for the receive.
-        main.setProperty("kestrovaTestBusy", true);
-        StartTestReceive(main, *commands);
-    }
     return commands;
 }
 

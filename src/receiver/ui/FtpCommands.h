@@ -84,8 +84,7 @@ class FtpCommands : public QObject, public ReceiverActions {
 };
 
 // Creates the FTP commands for the main window and connects its FTP menu items and toolbar
-// buttons to them. With KESTROVA_TEST_FTP_RECEIVE set (the program's end-to-end test), the FTP
-// dialog is shown at start-up and receives at once.
+// buttons to them.
 FtpCommands* InstallFtpCommands(TFormMain& main, ShellContext& context);
 
 }  // namespace kestrova::ui

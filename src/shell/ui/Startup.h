@@ -24,7 +24,7 @@ QStringList LanguageFolders();
 // With KESTROVA_STATE_DUMP set, the program prints its state after start-up ("name=value"
 // lines), saves a picture of the window to KESTROVA_SCREENSHOT when that is set, and closes
 // the window as a user would; it waits while the window's "kestrovaTestBusy" property is true
-// (a check that drives a command at start-up, such as KESTROVA_TEST_FTP_RECEIVE). The lists
+// (a check that drives a command at start-up). The lists
 // factory installs the views of the main window's lists.
 int RunKestrova(int& argc, char** argv, MainListsFactory lists = {}, const MainWindowExtension& extend = {});
 
