@@ -29,50 +29,14 @@
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "TFormMain.h"
+#include "e2e_driver_support.h"
 #include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
+using namespace kestrova::ui::test;
 
 namespace {
-
-// Answers each message box that comes up by clicking its OK button, and keeps the texts.
-class BoxAnswerer : public QObject {
-  public:
-    BoxAnswerer() {
-        timer_.setInterval(50);
-        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::look);
-        timer_.start();
-    }
-    std::vector<std::string> texts;
-
-  private:
-    void look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        for (QAbstractButton* b : box->buttons()) {
-            if (b->text().remove('&') != "OK") continue;
-            texts.push_back(box->text().toStdString());
-            QTest::mouseClick(b, Qt::LeftButton);
-            return;
-        }
-    }
-    QTimer timer_;
-};
-
-void Out(const std::string& name, const std::string& value) {
-    std::cout << name << "=" << value << "\n";
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 QPoint Centre(QAbstractItemView* v, const QModelIndex& index) {
     v->scrollTo(index);
@@ -114,16 +78,6 @@ bool RealDrag(const QString& xdotool, QPoint from, QPoint to) {
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-void Screenshot(TFormMain& main, const QString& path) {
-    if (path.isEmpty()) return;
-    QTest::qWait(300);
-    QPixmap picture;
-    if (QScreen* screen = main.screen()) picture = screen->grabWindow(main.winId());
-    if (picture.isNull() || picture.width() < 10) picture = main.grab();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!picture.save(path)) std::fprintf(stderr, "screenshot not written: %s\n", qPrintable(path));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,7 +110,7 @@ int main(int argc, char** argv) {
     Ui::TFormMain& f = main.form();
     auto& lists = static_cast<EditingLists&>(main.lists());
     FileSet& set = main.session().set();
-    BoxAnswerer answerer;
+    BoxAnswerer answerer("OK");
     Out("loaded", main.session().loaded() ? "1" : "0");
 
     QAbstractItemModel* tm = f.tv->model();

@@ -30,49 +30,14 @@
 #include "SettingsStore.h"
 #include "Startup.h"
 #include "TFormMain.h"
+#include "e2e_driver_support.h"
 #include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
+using namespace kestrova::ui::test;
 
 namespace {
-
-// Answers each message box that comes up by clicking the button with the next expected text, and
-// keeps the texts of the boxes.
-class BoxAnswerer : public QObject {
-  public:
-    BoxAnswerer() {
-        timer_.setInterval(50);
-        connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::look);
-        timer_.start();
-    }
-    void expect(std::initializer_list<const char*> buttons) {
-        for (const char* b : buttons)
-            buttons_.push_back(b);
-    }
-    bool done() const { return buttons_.empty(); }
-    std::vector<std::string> texts;
-
-  private:
-    void look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || buttons_.empty()) return;
-        const QString wanted = buttons_.front();
-        for (QAbstractButton* b : box->buttons()) {
-            if (b->text().remove('&') != wanted) continue;
-            buttons_.pop_front();
-            texts.push_back(box->text().toStdString());
-            QTest::mouseClick(b, Qt::LeftButton);
-            return;
-        }
-    }
-    QTimer timer_;
-    std::deque<QString> buttons_;
-};
-
-void Out(const std::string& name, const std::string& value) {
-    std::cout << name << "=" << value << "\n";
-}
 
 QModelIndex TvBouquet(QTreeView* tv, int n) {
     QAbstractItemModel* m = tv->model();
@@ -82,26 +47,6 @@ QModelIndex TvBouquet(QTreeView* tv, int n) {
 void Click(QAbstractItemView* v, const QModelIndex& index) {
     v->scrollTo(index);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(index).center());
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-void Screenshot(TFormMain& main, const QString& path) {
-    if (path.isEmpty()) return;
-    QTest::qWait(300);
-    QPixmap picture;
-    if (QScreen* screen = main.screen()) picture = screen->grabWindow(main.winId());
-    if (picture.isNull() || picture.width() < 10) picture = main.grab();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!picture.save(path)) std::fprintf(stderr, "screenshot not written: %s\n", qPrintable(path));
 }
 
 }  // namespace

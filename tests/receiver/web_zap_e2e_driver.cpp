@@ -22,27 +22,14 @@
 #include "TFormMain.h"
 #include "WebCommandsUi.h"
 #include "WebRequests.h"
+#include "e2e_driver_support.h"
 #include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
+using namespace kestrova::ui::test;
 
 namespace {
-
-void Out(const std::string& name, const std::string& value) {
-    std::cout << name << "=" << value << "\n";
-    std::cout.flush();
-}
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 int gRow = 3;
 QString gExpect;
@@ -81,12 +68,13 @@ void ZapByKey(TFormMain& main, WebCommandsUi& web) {
     QTest::keyClick(serv, Qt::Key_Z, Qt::ControlModifier);  // the default zap key
     Out("zap.started", web.zapping() ? "1" : "0");
     Out("zap.toolbarDisabled", f.ToolBar1->isEnabled() ? "0" : "1");
-    Out("zap.ended", WaitFor([&] { return !web.zapping(); }) ? "1" : "0");
+    Out("zap.ended", WaitFor([&] { return !web.zapping(); }, 20000) ? "1" : "0");
     Out("zap.toolbarEnabled", f.ToolBar1->isEnabled() ? "1" : "0");
     auto* info = main.findChild<QLabel*>("_ZapInfo");
-    const bool shown = info && WaitFor([&] {
-                           return info->isVisible() && (gExpect.isEmpty() || info->text().contains(gExpect));
-                       });
+    auto showsAnswer = [&] {
+        return info->isVisible() && (gExpect.isEmpty() || info->text().contains(gExpect));
+    };
+    const bool shown = info && WaitFor(showsAnswer, 20000);
     Out("zap.info", info ? info->text().toStdString() : "");
     Out("zap.infoShown", shown ? "1" : "0");
 }
