@@ -15,6 +15,7 @@
 #include "FileSet.h"
 #include "ListOptions.h"
 #include "Options.h"
+#include "QuietUi.h"
 #include "ServiceSort.h"
 #include "ServiceView.h"
 #include "ServicesDb.h"
@@ -27,17 +28,7 @@ using namespace kestrova;
 
 constexpr size_t kServices = 100000;
 
-class QuietUi : public UiPort {
-  public:
-    void log(char, std::string_view) override {}
-    std::string tr(std::string_view english, std::initializer_list<std::string_view>) override {
-        return std::string(english);
-    }
-    void message(BoxKind, std::string_view) override {}
-    Answer ask(BoxKind, std::string_view, Buttons) override { return Answer::Cancel; }
-    bool selectDir(std::string&, bool) override { return false; }
-    void showWait(WaitCommand, int, int, int) override {}
-};
+using bench::QuietUi;
 
 struct Lists {
     FileSetOptions fileOptions;

@@ -16,6 +16,7 @@
 
 #include "FileSet.h"
 #include "Options.h"
+#include "QuietUi.h"
 #include "ServicesDb.h"
 #include "SetFolder.h"
 #include "SyntheticServices.h"
@@ -28,17 +29,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Log rows and boxes are dropped: the benchmarks read clean sets.
-class QuietUi : public UiPort {
-  public:
-    void log(char, std::string_view) override {}
-    std::string tr(std::string_view english, std::initializer_list<std::string_view>) override {
-        return std::string(english);
-    }
-    void message(BoxKind, std::string_view) override {}
-    Answer ask(BoxKind, std::string_view, Buttons) override { return Answer::Cancel; }
-    bool selectDir(std::string&, bool) override { return false; }
-    void showWait(WaitCommand, int, int, int) override {}
-};
+using bench::QuietUi;
 
 struct Input {
     std::string name;  // file name to write
