@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_start import program_env, read_state, start_xvfb, stop_process  # noqa: E402
+from e2e_start import copy_set, program_env, read_state, settings_homes, start_xvfb, stop_process  # noqa: E402
 
 BOUQUET = 0  # the first TV bouquet
 ROW = 2
@@ -52,20 +52,11 @@ def main():
     tmp = tempfile.mkdtemp(prefix="kestrova-e2e-dnd-")
     xvfb = None
     try:
-        set_dir = os.path.join(tmp, "set")
-        os.makedirs(set_dir)
-        for name in os.listdir(args.fixture):
-            src = os.path.join(args.fixture, name)
-            if os.path.isfile(src):
-                shutil.copyfile(src, os.path.join(set_dir, name))
-        config_home = os.path.join(tmp, "config")
-        data_home = os.path.join(tmp, "data")
-        os.makedirs(os.path.join(config_home, "Kestrova"))
-        os.makedirs(data_home)
-        with open(os.path.join(config_home, "Kestrova", "Kestrova.ini"), "w") as f:
-            f.write("[General]\nLastUsedDirectory=%s\nAutoloadAtStart=1\n"
-                    "FormMain.Left=0\nFormMain.Top=0\nFormMain.Width=1260\nFormMain.Height=760\n"
-                    "ztPanelL.Width=600\nztPanelRRR.Width=270\n" % set_dir)
+        set_dir = copy_set(args.fixture, os.path.join(tmp, "set"))
+        config_home, data_home = settings_homes(
+            tmp, "LastUsedDirectory=%s\nAutoloadAtStart=1\n"
+                 "FormMain.Left=0\nFormMain.Top=0\nFormMain.Width=1260\nFormMain.Height=760\n"
+                 "ztPanelL.Width=600\nztPanelRRR.Width=270\n" % set_dir)
 
         xvfb, display = start_xvfb()
         env = program_env(display, tmp, config_home, data_home, args.screenshot)

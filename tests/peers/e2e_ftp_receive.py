@@ -19,7 +19,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_start import (  # noqa: E402
-    count_bouquets, count_services, program_env, read_state, run_program, start_xvfb, stop_process)
+    count_bouquets, count_services, program_env, read_state, run_program, settings_homes, start_xvfb, stop_process)
 
 PEERS = os.path.dirname(os.path.abspath(__file__))
 
@@ -62,21 +62,18 @@ def main():
 
         data_dir = os.path.join(tmp, "data-set")
         os.makedirs(data_dir)
-        config_home = os.path.join(tmp, "config")
-        os.makedirs(os.path.join(config_home, "Kestrova"))
-        os.makedirs(os.path.join(tmp, "data"))
-        ini = os.path.join(config_home, "Kestrova", "Kestrova.ini")
-        with open(ini, "w") as f:
-            f.write("[General]\n"
-                    "Dreambox%%20IP%%20Address=127.0.0.1\n"
-                    "Dreambox%%20FTP%%20Port%%20Number=%s\n"
-                    "Dreambox%%20Username=root\n"
-                    "Dreambox%%20Password=dreambox\n"
-                    "Global%%20Path%%20Data=%s\n"
-                    "ShowResultMessages=0\n" % (port, data_dir))
+        config_home, data_home = settings_homes(
+            tmp,
+            ("Dreambox%%20IP%%20Address=127.0.0.1\n"
+             "Dreambox%%20FTP%%20Port%%20Number=%s\n"
+             "Dreambox%%20Username=root\n"
+             "Dreambox%%20Password=dreambox\n"
+             "Global%%20Path%%20Data=%s\n"
+             "ShowResultMessages=0\n")
+            % (port, data_dir))
 
         xvfb, display = start_xvfb()
-        env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot)
+        env = program_env(display, tmp, config_home, data_home, args.screenshot)
         code, out, ended = run_program(args.exe, env)
         check(ended, "the program did not end")
         check(code == 0, f"exit code {code}")
@@ -113,7 +110,7 @@ def main():
         # The dialog stored its check boxes when it closed; the password went into the keyring.
         cfg = configparser.ConfigParser(interpolation=None)
         cfg.optionxform = str
-        cfg.read(ini)
+        cfg.read(os.path.join(config_home, "Kestrova", "Kestrova.ini"))
         general = cfg["General"] if cfg.has_section("General") else {}
         check(general.get("CleanUpDreambox") in ("1", "true"), f"CleanUpDreambox {general.get('CleanUpDreambox')!r}")
         check(general.get("DataPathMode") in ("0", "false"), f"DataPathMode {general.get('DataPathMode')!r}")

@@ -16,7 +16,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_start import read_state, start_xvfb  # noqa: E402
+from e2e_start import copy_set, program_env, read_state, settings_homes, start_xvfb  # noqa: E402
 
 FILTER = "%sport%"
 BOUQUET = 0  # the first TV bouquet
@@ -51,36 +51,15 @@ def main():
     tmp = tempfile.mkdtemp(prefix="kestrova-e2e-lists-")
     xvfb = None
     try:
-        set_dir = os.path.join(tmp, "set")
-        os.makedirs(set_dir)
-        for name in os.listdir(args.fixture):
-            src = os.path.join(args.fixture, name)
-            if os.path.isfile(src):
-                shutil.copyfile(src, os.path.join(set_dir, name))
-        config_home = os.path.join(tmp, "config")
-        data_home = os.path.join(tmp, "data")
-        os.makedirs(os.path.join(config_home, "Kestrova"))
-        os.makedirs(data_home)
-        with open(os.path.join(config_home, "Kestrova", "Kestrova.ini"), "w") as f:
-            # A window large enough for the picture to show the three panes whole.
-            f.write("[General]\nLastUsedDirectory=%s\nAutoloadAtStart=1\n"
-                    "FormMain.Left=0\nFormMain.Top=0\nFormMain.Width=1260\nFormMain.Height=760\n"
-                    "ztPanelL.Width=600\nztPanelRRR.Width=270\n" % set_dir)
+        set_dir = copy_set(args.fixture, os.path.join(tmp, "set"))
+        # A window large enough for the picture to show the three panes whole.
+        config_home, data_home = settings_homes(
+            tmp, "LastUsedDirectory=%s\nAutoloadAtStart=1\n"
+                 "FormMain.Left=0\nFormMain.Top=0\nFormMain.Width=1260\nFormMain.Height=760\n"
+                 "ztPanelL.Width=600\nztPanelRRR.Width=270\n" % set_dir)
 
         xvfb, display = start_xvfb()
-        env = dict(os.environ)
-        for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
-            env.pop(k, None)
-        env.update({
-            "DISPLAY": f":{display}",
-            "QT_QPA_PLATFORM": "xcb",
-            "XDG_CONFIG_HOME": config_home,
-            "XDG_DATA_HOME": data_home,
-            "XDG_RUNTIME_DIR": tmp,
-            "HOME": tmp,
-        })
-        if os.path.exists(args.screenshot):
-            os.remove(args.screenshot)
+        env = program_env(display, tmp, config_home, data_home, args.screenshot)
 
         def run(extra):
             command = [args.driver, "--filter", FILTER, "--bouquet", str(BOUQUET)] + extra

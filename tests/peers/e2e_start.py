@@ -17,6 +17,9 @@ import tempfile
 import time
 
 
+PEERS = os.path.dirname(os.path.abspath(__file__))
+
+
 def start_xvfb():
     """Starts Xvfb on a display it picks itself (-displayfd), so tests running side by side never
     share one."""
@@ -131,6 +134,50 @@ def count_bouquets(folder):
     return n
 
 
+def copy_set(fixture, dest):
+    """A writable copy of a set's files (the files only, without their modes) in a new folder."""
+    os.makedirs(dest)
+    for name in os.listdir(fixture):
+        src = os.path.join(fixture, name)
+        if os.path.isfile(src):
+            shutil.copyfile(src, os.path.join(dest, name))
+    return dest
+
+
+def settings_homes(tmp, general):
+    """Fresh settings and data folders under tmp; the program's settings file holds the [General]
+    lines given. Returns (config_home, data_home)."""
+    config_home = os.path.join(tmp, "config")
+    data_home = os.path.join(tmp, "data")
+    os.makedirs(os.path.join(config_home, "Kestrova"))
+    os.makedirs(data_home)
+    with open(os.path.join(config_home, "Kestrova", "Kestrova.ini"), "w") as f:
+        f.write("[General]\n" + general)
+    return config_home, data_home
+
+
+def start_peer(python, script, state_dir, extra=()):
+    """Starts a peer of this folder that prints "PORT n" once listening; returns (process, port)."""
+    proc = subprocess.Popen([python, os.path.join(PEERS, script), "--state", state_dir, *extra],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    first = proc.stdout.readline().decode().split()
+    if len(first) != 2 or first[0] != "PORT":
+        proc.kill()
+        raise RuntimeError(script + " did not start")
+    return proc, first[1]
+
+
+def end_peer(proc):
+    """Ends a peer by closing its input."""
+    if not proc:
+        return
+    proc.stdin.close()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+
+
 def read_state(text):
     state = {}
     for line in text.splitlines():
@@ -156,44 +203,14 @@ def main():
     tmp = tempfile.mkdtemp(prefix="kestrova-e2e-")
     xvfb = None
     try:
-        set_dir = os.path.join(tmp, "set")
-        os.makedirs(set_dir)
-        for name in os.listdir(args.fixture):
-            src = os.path.join(args.fixture, name)
-            if os.path.isfile(src):
-                shutil.copyfile(src, os.path.join(set_dir, name))
-        config_home = os.path.join(tmp, "config")
-        data_home = os.path.join(tmp, "data")
-        os.makedirs(os.path.join(config_home, "Kestrova"))
-        os.makedirs(data_home)
-        ini = os.path.join(config_home, "Kestrova", "Kestrova.ini")
-        with open(ini, "w") as f:
-            f.write("[General]\nLastUsedDirectory=%s\nAutoloadAtStart=1\n" % set_dir)
+        set_dir = copy_set(args.fixture, os.path.join(tmp, "set"))
+        config_home, data_home = settings_homes(tmp, "LastUsedDirectory=%s\nAutoloadAtStart=1\n" % set_dir)
 
         xvfb, display = start_xvfb()
-        env = dict(os.environ)
-        for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
-            env.pop(k, None)
-        env.update({
-            "DISPLAY": f":{display}",
-            "QT_QPA_PLATFORM": "xcb",
-            "XDG_CONFIG_HOME": config_home,
-            "XDG_DATA_HOME": data_home,
-            "XDG_RUNTIME_DIR": tmp,
-            "HOME": tmp,
-            "KESTROVA_STATE_DUMP": "1",
-            "KESTROVA_SCREENSHOT": os.path.abspath(args.screenshot),
-        })
-        if os.path.exists(args.screenshot):
-            os.remove(args.screenshot)
-        command = [args.exe]
-        if shutil.which("dbus-run-session") and shutil.which("gnome-keyring-daemon"):
-            command = ["dbus-run-session", "--", "sh", "-c", KEYRING_SESSION, "sh", args.exe]
-        run = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-        out = run.stdout.decode("utf-8", "replace")
-        sys.stdout.write(out)
-        sys.stderr.write(run.stderr.decode("utf-8", "replace"))
-        check(run.returncode == 0, f"exit code {run.returncode}")
+        env = program_env(display, tmp, config_home, data_home, args.screenshot)
+        code, out, ended = run_program(args.exe, env, timeout=120)
+        check(ended, "the program did not end")
+        check(code == 0, f"exit code {code}")
         state = read_state(out)
 
         check(state.get("title") == "Kestrova - " + set_dir, f"title {state.get('title')!r}")
@@ -217,7 +234,7 @@ def main():
         # The close saved the layout and kept the folder.
         cfg = configparser.ConfigParser(interpolation=None)
         cfg.optionxform = str
-        cfg.read(ini)
+        cfg.read(os.path.join(config_home, "Kestrova", "Kestrova.ini"))
         general = cfg["General"] if cfg.has_section("General") else {}
         check(general.get("ztPanelL.Width") == "526", f"ztPanelL.Width {general.get('ztPanelL.Width')!r}")
         check(general.get("ztPanelRRR.Width") == "182", f"ztPanelRRR.Width {general.get('ztPanelRRR.Width')!r}")

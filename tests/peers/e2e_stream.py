@@ -12,34 +12,13 @@ Usage: e2e_stream.py --exe PATH --python PYTHON --fixture DIR --screenshot FILE.
 import argparse
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_start import program_env, run_program, start_xvfb, stop_process  # noqa: E402
+from e2e_start import (copy_set, end_peer, program_env, run_program, settings_homes, start_peer,  # noqa: E402
+                       start_xvfb, stop_process)
 
-PEERS = os.path.dirname(os.path.abspath(__file__))
-
-
-def start_peer(python, script, state_dir, extra=()):
-    proc = subprocess.Popen([python, os.path.join(PEERS, script), "--state", state_dir, *extra],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    first = proc.stdout.readline().decode().split()
-    if len(first) != 2 or first[0] != "PORT":
-        proc.kill()
-        raise RuntimeError(script + " did not start")
-    return proc, first[1]
-
-
-def end_peer(proc):
-    if not proc:
-        return
-    proc.stdin.close()
-    try:
-        proc.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
 
 
 def values(text, key):
@@ -65,9 +44,7 @@ def main():
     xvfb = web = stream = None
     try:
         data_dir = os.path.join(tmp, "data-set")
-        shutil.copytree(args.fixture, data_dir)
-        for name in os.listdir(data_dir):
-            os.chmod(os.path.join(data_dir, name), 0o600)
+        copy_set(args.fixture, data_dir)
         web_state = os.path.join(tmp, "web")
         stream_state = os.path.join(tmp, "stream")
         shots = os.path.join(tmp, "shots")
@@ -78,25 +55,23 @@ def main():
         with open(os.path.join(web_state, "config.json"), "w") as f:
             f.write('{"title": "Evening &amp; News"}')
 
-        config_home = os.path.join(tmp, "config")
-        os.makedirs(os.path.join(config_home, "Kestrova"))
-        os.makedirs(os.path.join(tmp, "data"))
-        with open(os.path.join(config_home, "Kestrova", "Kestrova.ini"), "w") as f:
-            f.write("[General]\n"
-                    "Dreambox%%20IP%%20Address=127.0.0.1\n"
-                    "Dreambox%%20HTTP%%20Port%%20Number=%s\n"
-                    "Dreambox%%20Username=root\n"
-                    "Dreambox%%20Password=dreambox\n"
-                    "Global%%20Path%%20Data=%s\n"
-                    "AutoloadAtStart=true\n"
-                    "LastUsedDirectory=%s\n"
-                    "EnableVLC=true\n"
-                    "SnapshotFormat=1\n"
-                    "Local%%20Path%%20Snapshots=%s\n"
-                    "ShowResultMessages=0\n" % (web_port, data_dir, data_dir, shots))
+        config_home, data_home = settings_homes(
+            tmp,
+            ("Dreambox%%20IP%%20Address=127.0.0.1\n"
+             "Dreambox%%20HTTP%%20Port%%20Number=%s\n"
+             "Dreambox%%20Username=root\n"
+             "Dreambox%%20Password=dreambox\n"
+             "Global%%20Path%%20Data=%s\n"
+             "AutoloadAtStart=true\n"
+             "LastUsedDirectory=%s\n"
+             "EnableVLC=true\n"
+             "SnapshotFormat=1\n"
+             "Local%%20Path%%20Snapshots=%s\n"
+             "ShowResultMessages=0\n")
+            % (web_port, data_dir, data_dir, shots))
 
         xvfb, display = start_xvfb()
-        env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot,
+        env = program_env(display, tmp, config_home, data_home, args.screenshot,
                           {"KESTROVA_E2E_STREAM_PORT": stream_port})
         code, out, ended = run_program(args.exe, env, timeout=240)
         check(ended, "the program did not end")

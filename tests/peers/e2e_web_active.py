@@ -15,15 +15,14 @@ import argparse
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 from urllib.parse import quote
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_start import program_env, read_state, run_program, start_xvfb, stop_process  # noqa: E402
+from e2e_start import (copy_set, end_peer, program_env, read_state, run_program, settings_homes,  # noqa: E402
+                       start_peer, start_xvfb, stop_process)
 
-PEERS = os.path.dirname(os.path.abspath(__file__))
 
 
 def main():
@@ -48,36 +47,27 @@ def main():
     peer = None
     try:
         data_dir = os.path.join(tmp, "data-set")
-        shutil.copytree(args.fixture, data_dir)
-        for name in os.listdir(data_dir):
-            os.chmod(os.path.join(data_dir, name), 0o600)
+        copy_set(args.fixture, data_dir)
         state_dir = os.path.join(tmp, "peer")
         os.makedirs(state_dir)
-        peer = subprocess.Popen([args.python, os.path.join(PEERS, "web_receiver.py"), "--state", state_dir],
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        first = peer.stdout.readline().decode().split()
-        if len(first) != 2 or first[0] != "PORT":
-            raise RuntimeError("the web peer did not start")
-        port = first[1]
+        peer, port = start_peer(args.python, "web_receiver.py", state_dir)
         with open(os.path.join(state_dir, "config.json"), "w") as f:
             json.dump({"service_name": active_name}, f)
 
-        config_home = os.path.join(tmp, "config")
-        os.makedirs(os.path.join(config_home, "Kestrova"))
-        os.makedirs(os.path.join(tmp, "data"))
-        with open(os.path.join(config_home, "Kestrova", "Kestrova.ini"), "w") as f:
-            f.write("[General]\n"
-                    "Dreambox%%20IP%%20Address=127.0.0.1\n"
-                    "Dreambox%%20HTTP%%20Port%%20Number=%s\n"
-                    "Dreambox%%20Username=root\n"
-                    "Dreambox%%20Password=dreambox\n"
-                    "Global%%20Path%%20Data=%s\n"
-                    "AutoloadAtStart=true\n"
-                    "LastUsedDirectory=%s\n"
-                    "Show%%20Active%%20Service=true\n"
-                    "Show%%20Signal%%20Strength=true\n"
-                    "Enable%%20ZAP%%20function=%s\n"
-                    "ShowResultMessages=0\n" % (port, data_dir, data_dir, "true" if zap else "false"))
+        config_home, data_home = settings_homes(
+            tmp,
+            ("Dreambox%%20IP%%20Address=127.0.0.1\n"
+             "Dreambox%%20HTTP%%20Port%%20Number=%s\n"
+             "Dreambox%%20Username=root\n"
+             "Dreambox%%20Password=dreambox\n"
+             "Global%%20Path%%20Data=%s\n"
+             "AutoloadAtStart=true\n"
+             "LastUsedDirectory=%s\n"
+             "Show%%20Active%%20Service=true\n"
+             "Show%%20Signal%%20Strength=true\n"
+             "Enable%%20ZAP%%20function=%s\n"
+             "ShowResultMessages=0\n")
+            % (port, data_dir, data_dir, "true" if zap else "false"))
 
         xvfb, display = start_xvfb()
         extra = {
@@ -85,7 +75,7 @@ def main():
             "KESTROVA_STATE_DUMP_DELAY_MS": "3000"}
         if zap:
             extra.update({"KESTROVA_E2E_ZAP_ROW": str(args.zap_row), "KESTROVA_E2E_ZAP_EXPECT": active_name})
-        env = program_env(display, tmp, config_home, os.path.join(tmp, "data"), args.screenshot, extra)
+        env = program_env(display, tmp, config_home, data_home, args.screenshot, extra)
         code, out, ended = run_program(args.exe, env, timeout=120 if zap else 60)
         check(ended, "the program did not end")
         check(code == 0, f"exit code {code}")
@@ -119,12 +109,7 @@ def main():
             after = targets[targets.index(zaps[0]) + 1:] if zaps else []
             check(any(t.startswith("/web/subservices") for t in after), "no refresh after the zap")
     finally:
-        if peer:
-            peer.stdin.close()
-            try:
-                peer.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                peer.kill()
+        end_peer(peer)
         if xvfb:
             stop_process(xvfb)
         shutil.rmtree(tmp, ignore_errors=True)
