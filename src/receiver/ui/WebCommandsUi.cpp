@@ -292,13 +292,6 @@ void WebCommandsUi::started() {
 }
 
 bool WebCommandsUi::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &main_) {
-        if (event->type() == QEvent::Show) {
-            main_.removeEventFilter(this);
-            started();
-        }
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     const KeyStroke k = StrokeOf(static_cast<QKeyEvent*>(event));
     Ui::TFormMain& f = main_.form();
@@ -323,10 +316,7 @@ WebCommandsUi* InstallWebCommands(TFormMain& main) {
     commands->setObjectName("WebCommandsUi");
     // The extension is installed before the first show reads the configuration and the language
     // (and may open a set meanwhile); the line's texts and the timers follow the window's show.
-    if (main.isVisible())
-        commands->started();
-    else
-        main.installEventFilter(commands);
+    main.atFirstShow(commands, [commands] { commands->started(); });
     return commands;
 }
 

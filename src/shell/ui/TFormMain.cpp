@@ -685,6 +685,18 @@ void TFormMain::showEvent(QShowEvent* event) {
         ui_->ztPanelR->setSizes({std::max(0, right - rh - treeW), treeW});
     }
     placeStatusPanels();
+    auto calls = std::move(firstShowCalls_);
+    firstShowCalls_.clear();
+    for (auto& [context, f] : calls)
+        if (context) f();
+}
+
+void TFormMain::atFirstShow(QObject* context, std::function<void()> f) {
+    if (isVisible()) {
+        f();
+        return;
+    }
+    firstShowCalls_.emplace_back(context, std::move(f));
 }
 
 void TFormMain::saveLayout() {

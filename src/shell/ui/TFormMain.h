@@ -147,6 +147,10 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     // Every window whose texts a language sets.
     std::vector<QWidget*> translatedWindows();
 
+    // Runs f once the window has been shown (at once when it is); f is dropped when context goes.
+    // Extensions installed before the first show start their own work with it.
+    void atFirstShow(QObject* context, std::function<void()> f);
+
     // Current state as "name=value" lines, for the start-up check of the program.
     std::string stateDump() const;
 
@@ -200,6 +204,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     QPointer<TFormLoadPicon> formLoadPicon_;
 
     std::vector<QPointer<QWidget>> listDialogs_;  // the lists' own dialogs
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> firstShowCalls_;
     std::string language_ = "English";
     LanguageTable msgTable_;  // the lines of the current language file
     bool originalEnglish_ = false;

@@ -242,13 +242,6 @@ bool StreamCommandsUi::streamContents() {
 }
 
 bool StreamCommandsUi::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &main_) {
-        if (event->type() == QEvent::Show) {
-            main_.removeEventFilter(this);
-            started();
-        }
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     const KeyStroke k = StrokeOf(static_cast<QKeyEvent*>(event));
     Ui::TFormMain& f = main_.form();
@@ -504,10 +497,7 @@ StreamCommandsUi* InstallStreamCommands(TFormMain& main) {
     auto* commands = new StreamCommandsUi(main, *lists);
     commands->setObjectName("StreamCommandsUi");
     // Installed before the first show reads the configuration; libvlc follows the window's show.
-    if (main.isVisible())
-        commands->loadPlayer();
-    else
-        main.installEventFilter(commands);
+    main.atFirstShow(commands, [commands] { commands->started(); });
     return commands;
 }
 

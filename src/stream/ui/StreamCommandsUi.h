@@ -55,6 +55,8 @@ class StreamCommandsUi : public QObject, public StreamView {
     // player on the video panel, VLCEnabled and the version text. Runs once.
     void loadPlayer();
     bool vlcEnabled() const { return controller_ != nullptr; }
+    // The window is up with its configuration: libvlc and the texts.
+    void started();
     std::string vlcVersion() const;
 
     // The port of the receiver's stream server (8001 unless set; a stand-in's port in tests).
@@ -103,7 +105,6 @@ class StreamCommandsUi : public QObject, public StreamView {
     void buildPanel();
     void buildMenu();
     void hookLists();
-    void started();
     void retranslate();
     void panelResized();
     void setPanelHeight(int height);
