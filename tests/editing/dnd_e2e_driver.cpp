@@ -93,19 +93,9 @@ int main(int argc, char** argv) {
     args.process(app);
     const bool drag = args.value("mode") == "drag";
 
-    SettingsStore settings(SettingsStore::DefaultPath());
-    SecretStore secrets(std::make_unique<MemorySecretBackend>());
-    Config config;
-    ShellContext context{settings, secrets, config, LanguageFolders(), "0.1.0.0"};
-    TFormMain main(context, {}, &MakeEditingLists);
-    main.createDialogs();
-    main.FormShow();
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main)) {
-        std::fprintf(stderr, "window not shown\n");
-        return 2;
-    }
-    main.activateWindow();
+    ProgramWindow window(&MakeEditingLists);
+    if (!window.show()) return 2;
+    TFormMain& main = window.main;
     QTest::qWait(300);
     Ui::TFormMain& f = main.form();
     auto& lists = static_cast<EditingLists&>(main.lists());

@@ -19,7 +19,36 @@
 #include <string>
 #include <vector>
 
+#include "Secrets.h"
+#include "SettingsStore.h"
+#include "Startup.h"
+#include "TFormMain.h"
+
 namespace kestrova::ui::test {
+
+// The main window as the program makes it at start-up (the user's settings folder, a keyring of
+// its own for the run), shown and exposed, with the given lists.
+struct ProgramWindow {
+    explicit ProgramWindow(MainListsFactory lists) : main(context, {}, std::move(lists)) {}
+    // False when the window did not come up.
+    bool show() {
+        main.createDialogs();
+        main.FormShow();
+        main.show();
+        if (!QTest::qWaitForWindowExposed(&main)) {
+            std::fprintf(stderr, "window not shown\n");
+            return false;
+        }
+        main.activateWindow();
+        return true;
+    }
+
+    SettingsStore settings{SettingsStore::DefaultPath()};
+    SecretStore secrets{std::make_unique<MemorySecretBackend>()};
+    Config config;
+    ShellContext context{settings, secrets, config, LanguageFolders(), "0.1.0.0"};
+    TFormMain main;
+};
 
 inline void Out(const std::string& name, const std::string& value) {
     std::cout << name << "=" << value << "\n";
