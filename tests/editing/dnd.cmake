@@ -12,12 +12,13 @@ if(TARGET kestrova_editing_ui)
   function(kestrova_add_dnd_qtest name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE kestrova_editing_ui Qt6::Test)
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/shell)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/shell
+      ${CMAKE_SOURCE_DIR}/tests/support)
     set_target_properties(${name} PROPERTIES
       AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui;${CMAKE_SOURCE_DIR}/src/editing/ui")
     target_compile_definitions(${name} PRIVATE
       KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-      KESTROVA_REAL_SET="${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e")
+      KESTROVA_REAL_SET="${KESTROVA_REAL_SET_DIR}")
   endfunction()
 
   kestrova_add_dnd_qtest(dnd_test_ui ${CMAKE_CURRENT_LIST_DIR}/test_ui_dnd.cpp)
@@ -36,8 +37,8 @@ if(TARGET kestrova_editing_ui)
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_dnd.py
         --driver $<TARGET_FILE:dnd_e2e_driver>
         --xdotool ${KESTROVA_XDOTOOL}
-        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --fixture ${KESTROVA_REAL_SET_DIR}
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_dnd.png)
-    set_tests_properties(dnd_e2e PROPERTIES LABELS "dnd;lists" TIMEOUT 300)
+    set_tests_properties(dnd_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS "dnd;lists" TIMEOUT 300)
   endif()
 endif()

@@ -4,11 +4,12 @@ if(TARGET kestrova_editing_ui)
   function(kestrova_add_lists_qtest name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE kestrova_editing_ui Qt6::Test)
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/shell)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/shell
+      ${CMAKE_SOURCE_DIR}/tests/support)
     set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/shell/ui)
     target_compile_definitions(${name} PRIVATE
       KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-      KESTROVA_REAL_SET="${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e")
+      KESTROVA_REAL_SET="${KESTROVA_REAL_SET_DIR}")
   endfunction()
 
   kestrova_add_lists_qtest(lists_test_ui_models ${CMAKE_CURRENT_LIST_DIR}/test_ui_lists_models.cpp)
@@ -26,8 +27,8 @@ if(TARGET kestrova_editing_ui)
     add_test(NAME lists_e2e
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_lists.py
         --driver $<TARGET_FILE:lists_e2e_driver>
-        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --fixture ${KESTROVA_REAL_SET_DIR}
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_lists.png)
-    set_tests_properties(lists_e2e PROPERTIES LABELS lists TIMEOUT 180)
+    set_tests_properties(lists_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS lists TIMEOUT 180)
   endif()
 endif()

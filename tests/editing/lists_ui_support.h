@@ -11,6 +11,7 @@
 #include "BouquetTreeModel.h"
 #include "ContentsModel.h"
 #include "EditingLists.h"
+#include "RealSet.h"
 #include "ServicesModel.h"
 #include "test_ui_support.h"
 // The test sources include "ui_TFormMain.h" first: the form header is generated for them.

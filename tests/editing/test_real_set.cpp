@@ -60,7 +60,7 @@ std::map<std::string, std::string> FilesOf(const fs::path& dir) {
 class RealSet : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::is_directory(test::RealSetPath())) GTEST_SKIP() << "no real set";
+        KESTROVA_REQUIRE_REAL_SET();
         test::CopyFolder(test::RealSetPath(), dir.path());
         ASSERT_TRUE(app.open(dir.path())) << app.ui.logText();
         ASSERT_EQ(app.session.lastOpenErrors().total(), 0) << app.ui.logText();

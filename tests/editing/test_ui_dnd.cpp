@@ -262,7 +262,8 @@ class DndWindowTest : public QObject {
     void autoScrollWhileDragging() {
         ListsWindow w;
         w.show();
-        QVERIFY(w.open(KESTROVA_REAL_SET));
+        KESTROVA_QSKIP_WITHOUT_REAL_SET();
+        QVERIFY(w.open(kestrova::test::RealSetPath().string()));
         ListDragDrop& drags = w.lists().drags();
         // The longest TV bouquet, in a short list.
         const BouquetRoot& tv = w.main->session().set().tree.tv();

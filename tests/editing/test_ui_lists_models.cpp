@@ -30,7 +30,8 @@ class ListsModelsTest : public QObject {
     void modelsPassTheChecker() {
         ListsWindow w;
         w.show();
-        QVERIFY(w.open(KESTROVA_REAL_SET));
+        KESTROVA_QSKIP_WITHOUT_REAL_SET();
+        QVERIFY(w.open(kestrova::test::RealSetPath().string()));
         QAbstractItemModelTester servTester(w.lvServ()->model(),
                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester detTester(w.lvDet()->model(),

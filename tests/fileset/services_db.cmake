@@ -14,8 +14,11 @@ if(KESTROVA_BUILD_BENCH)
   endforeach()
   set(KESTROVA_DB_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/servicesdb)
   set(KESTROVA_SET_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures)
+  # Skipped (77) without the real set.
   add_test(NAME roundtrip_real_set
-    COMMAND kestrova_roundtrip ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e ${KESTROVA_ROUNDTRIP_OUT}/real)
+    COMMAND sh -c "test -f \"$0/lamedb\" || { echo \"SKIP: no receiver set at $0: set KESTROVA_REAL_SET\"; exit 77; }; exec \"$1\" \"$0\" \"$2\""
+      ${KESTROVA_REAL_SET_DIR} $<TARGET_FILE:kestrova_roundtrip> ${KESTROVA_ROUNDTRIP_OUT}/real)
+  set_tests_properties(roundtrip_real_set PROPERTIES SKIP_RETURN_CODE 77)
   add_test(NAME roundtrip_version2
     COMMAND kestrova_roundtrip ${KESTROVA_SET_FIXTURES}/v2 ${KESTROVA_ROUNDTRIP_OUT}/v2)
   add_test(NAME roundtrip_version3

@@ -243,6 +243,7 @@ TEST(CleanSaveDirectory, UnreadableIndexOrBouquetRemovesNothingOfThatKind) {
 #endif
 
 TEST(CleanSaveDirectory, RealSetLosesNothing) {
+    KESTROVA_REQUIRE_REAL_SET();
     TempDir dir;
     test::CopyFolder(test::RealSetPath(), dir.path());
     const std::set<std::string> before = Names(dir.path());

@@ -310,6 +310,7 @@ TEST(SaveSet, SaveAsCancelledWritesNothing) {
 }
 
 TEST(RealSet, OpensWithoutLineErrorsAndSurvivesARoundTrip) {
+    KESTROVA_REQUIRE_REAL_SET();
     Env env;
     test::TempDir in, out;
     test::CopyFolder(test::RealSetPath(), in.path());

@@ -56,6 +56,7 @@ TEST(ReadSatelliteNames, MissingFileChangesNothing) {
 }
 
 TEST(ReadSatelliteNames, RealSetNamesEverySatellite) {
+    KESTROVA_REQUIRE_REAL_SET();
     PosTable pos;
     ReadSatelliteNames(SetFolder(test::RealSetPath().string()), pos);
     EXPECT_EQ(pos.size(), 60u);

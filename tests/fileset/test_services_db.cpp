@@ -705,6 +705,7 @@ TEST(ServicesDb, RebuildTakesTheFirstServiceByRunningNumber) {
 // ---- the real set
 
 TEST(ServicesDb, RealSetReadsCleanAndWritesBackToTheSameTables) {
+    KESTROVA_REQUIRE_REAL_SET();
     std::string content = test::ReadFile(test::RealSetPath() / "lamedb");
     Read first(content);
     ASSERT_EQ(first.errors, 0) << first.ui.logText();

@@ -46,7 +46,7 @@ std::vector<std::string> Seeds() {
                           "servicesdb/v2_cable.services", "servicesdb/broken_v4.lamedb"}) {
         seeds.push_back(test::ReadFile(test::FixturePath(f)));
     }
-    seeds.push_back(RealSlice(40, 120));
+    if (test::HaveRealSet()) seeds.push_back(RealSlice(40, 120));
     return seeds;
 }
 

@@ -460,6 +460,7 @@ void ReadLamedbServices(const std::filesystem::path& file, BouquetSet& b) {
 }
 
 TEST(UserBouquets, RealSetReadsWithoutErrorsAndWritesBackTheSameTables) {
+    KESTROVA_REQUIRE_REAL_SET();
     BouquetSet b;
     test::CopyFolder(test::RealSetPath(), b.dir.path());
     ReadLamedbServices(b.dir.path() / "lamedb", b);

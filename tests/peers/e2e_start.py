@@ -134,8 +134,16 @@ def count_bouquets(folder):
     return n
 
 
+# CTest's SKIP_RETURN_CODE of the end-to-end tests.
+SKIP = 77
+
+
 def copy_set(fixture, dest):
-    """A writable copy of a set's files (the files only, without their modes) in a new folder."""
+    """A writable copy of a set's files (the files only, without their modes) in a new folder.
+    Without the set the test is skipped."""
+    if not os.path.isfile(os.path.join(fixture, "lamedb")):
+        print(f"SKIP: no receiver set at {fixture}: set KESTROVA_REAL_SET to its folder to run this test")
+        sys.exit(SKIP)
     os.makedirs(dest)
     for name in os.listdir(fixture):
         src = os.path.join(fixture, name)

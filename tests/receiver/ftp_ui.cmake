@@ -21,8 +21,8 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
       COMMAND ${KESTROVA_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_ftp_receive.py
         --exe $<TARGET_FILE:ftp_receive_e2e_driver>
         --python ${KESTROVA_PEER_PYTHON}
-        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --fixture ${KESTROVA_REAL_SET_DIR}
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_ftp_receive.png)
-    set_tests_properties(receiver_e2e_ftp_receive PROPERTIES LABELS ftp TIMEOUT 180)
+    set_tests_properties(receiver_e2e_ftp_receive PROPERTIES SKIP_RETURN_CODE 77 LABELS ftp TIMEOUT 180)
   endif()
 endif()

@@ -33,6 +33,7 @@ void PutRealSet(FtpPeer& peer) {
 class FtpReceiveTest : public FtpSessionTest {};
 
 TEST_F(FtpReceiveTest, RealVersion4SetIsReceivedInOrderAndOpened) {
+    KESTROVA_REQUIRE_REAL_SET();
     peer = std::make_unique<FtpPeer>();
     PutRealSet(*peer);
     FtpContext ctx = context();

@@ -83,6 +83,7 @@ TEST_F(FtpSendTest, Version4SetIsSentInItsFixedOrderAndTheCleanUpSparesWhatTheIn
 }
 
 TEST_F(FtpSendTest, RealSetReceivedFromOneReceiverIsSentWholeToAnother) {
+    KESTROVA_REQUIRE_REAL_SET();
     FtpPeer source;
     PutTree(source, RealSetPath(), "/etc/enigma2/");
     fs::rename(source.local("/etc/enigma2/satellites.xml"), source.local("/etc/tuxbox/satellites.xml"));

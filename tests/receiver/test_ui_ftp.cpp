@@ -86,6 +86,7 @@ class TestUiFtp : public QObject {
 };
 
 void TestUiFtp::receiveThroughTheDialogOpensTheSetWithThePanelDisabledMeanwhile() {
+    KESTROVA_QSKIP_WITHOUT_REAL_SET();
     FtpPeer peer;
     PutRealSet(peer);
     TempDir data;

@@ -102,6 +102,7 @@ bool HasTarget(const WebPeer& peer, const std::string& target) {
 class TestUiWeb : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase() { KESTROVA_QSKIP_WITHOUT_REAL_SET(); }
     void zapKeyOnServicesZapsWithTheToolbarDisabledMeanwhile();
     void zapNeedsExactlyOneRow();
     void activeServiceLineShowsServiceAndHidesWhenUnreachable();

@@ -51,9 +51,9 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova)
       COMMAND ${KESTROVA_WEB_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_web_active.py
         --exe $<TARGET_FILE:kestrova>
         --python ${KESTROVA_WEB_PEER_PYTHON}
-        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --fixture ${KESTROVA_REAL_SET_DIR}
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_web_active.png)
-    set_tests_properties(receiver_e2e_web_active PROPERTIES LABELS web TIMEOUT 180)
+    set_tests_properties(receiver_e2e_web_active PROPERTIES SKIP_RETURN_CODE 77 LABELS web TIMEOUT 180)
   endif()
 endif()
 
@@ -68,8 +68,8 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova AND KESTROVA_XVFB_WEB)
     COMMAND ${KESTROVA_WEB_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_web_active.py
       --exe $<TARGET_FILE:web_zap_e2e_driver>
       --python ${KESTROVA_WEB_PEER_PYTHON}
-      --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+      --fixture ${KESTROVA_REAL_SET_DIR}
       --zap-row 3
       --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_web_zap.png)
-  set_tests_properties(receiver_e2e_web_zap PROPERTIES LABELS web TIMEOUT 180)
+  set_tests_properties(receiver_e2e_web_zap PROPERTIES SKIP_RETURN_CODE 77 LABELS web TIMEOUT 180)
 endif()

@@ -9,7 +9,7 @@ function(kestrova_add_qtest name)
   set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/shell/ui)
   target_compile_definitions(${name} PRIVATE
     KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    KESTROVA_REAL_SET="${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e")
+    KESTROVA_REAL_SET="${KESTROVA_REAL_SET_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS shell ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endfunction()
@@ -26,8 +26,8 @@ if(Python3_Interpreter_FOUND AND KESTROVA_XVFB)
   add_test(NAME shell_e2e_start
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_start.py
       --exe $<TARGET_FILE:kestrova>
-      --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+      --fixture ${KESTROVA_REAL_SET_DIR}
       --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_start.png)
-  set_tests_properties(shell_e2e_start PROPERTIES LABELS shell TIMEOUT 180)
+  set_tests_properties(shell_e2e_start PROPERTIES SKIP_RETURN_CODE 77 LABELS shell TIMEOUT 180)
 endif()
 endif()

@@ -60,8 +60,8 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova)
       COMMAND ${KESTROVA_STREAM_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_stream.py
         --exe $<TARGET_FILE:stream_e2e_driver>
         --python ${KESTROVA_STREAM_PEER_PYTHON}
-        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --fixture ${KESTROVA_REAL_SET_DIR}
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_stream.png)
-    set_tests_properties(stream_e2e PROPERTIES LABELS "stream;vlc" TIMEOUT 300)
+    set_tests_properties(stream_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS "stream;vlc" TIMEOUT 300)
   endif()
 endif()

@@ -107,6 +107,7 @@ QAction* Child(QMenu* menu, const char* name) {
 class TestUiStream : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase() { KESTROVA_QSKIP_WITHOUT_REAL_SET(); }
     void streamsIntoThePanelWithTitleTracksAndSnapshots();
     void fullScreenMovesTheVideoAndAnyKeyEndsIt();
     void contentsListStreamsServicesOnly();

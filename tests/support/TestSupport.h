@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "RealSet.h"
 #include "UiPort.h"
 
 namespace kestrova::test {
 
 class ScriptedUi : public BasicUiPort {
-public:
+  public:
     struct Box {
         BoxKind kind;
         std::string text;
@@ -31,7 +32,9 @@ public:
         dirAnswers.pop_front();
         return true;
     }
-    void showWait(WaitCommand cmd, int min, int max, int pos) override { waits.push_back({cmd, min, max, pos}); }
+    void showWait(WaitCommand cmd, int min, int max, int pos) override {
+        waits.push_back({cmd, min, max, pos});
+    }
     void setStatusPanel(int panel, std::string_view text) override {
         if (panel >= 0 && panel < 8) status[panel] = std::string(text);
     }
@@ -57,7 +60,7 @@ public:
 
 // A fresh temporary folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -65,7 +68,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -74,6 +77,5 @@ void WriteFile(const std::filesystem::path& p, std::string_view content);
 // Copies every file of a folder (not recursive) into another.
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 std::filesystem::path FixturePath(std::string_view name);
-std::filesystem::path RealSetPath();
 
 }  // namespace kestrova::test
