@@ -7,6 +7,7 @@
 
 #include "BouquetRows.h"
 #include "NewBouquet.h"
+#include "ProviderNotice.h"
 #include "ServiceColumns.h"
 #include "TextUtil.h"
 
@@ -68,6 +69,7 @@ class ProviderFill {
             c_.shown.ShowDetails(c_.set, BouquetKind::Provider, c_.shown.DetSetNr());
             c_.shown.markChanged();
         }
+        if (!touched_.empty() || nodesAdded_) NoteProviderBouquetsNotSaved(c_.set, c_.ui);
     }
 
   private:

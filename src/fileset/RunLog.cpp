@@ -35,7 +35,7 @@ std::string RunLog::FormatTime(std::chrono::system_clock::time_point t) {
 void RunLog::log(char severity, std::string_view text) {
     std::string_view t = Trim(text);
     if (t.empty()) return;
-    if (t.size() > kMaxLogText) t = Utf8Prefix(t, kMaxLogText);
+    t = Utf8CharPrefix(t, kMaxLogText);
     rows_.push_back(LogRow{SeverityName(severity), FormatTime(clock_()), std::string(t)});
 }
 

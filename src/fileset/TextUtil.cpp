@@ -61,6 +61,16 @@ std::string_view Utf8Prefix(std::string_view s, size_t maxBytes) {
     return s.substr(0, n);
 }
 
+std::string_view Utf8CharPrefix(std::string_view s, size_t maxChars) {
+    size_t chars = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (chars == maxChars) return s.substr(0, i);
+        ++chars;
+    }
+    return s;
+}
+
 std::string_view SkipBom(std::string_view content) {
     if (content.size() >= 3 && static_cast<unsigned char>(content[0]) == 0xEF &&
         static_cast<unsigned char>(content[1]) == 0xBB && static_cast<unsigned char>(content[2]) == 0xBF) {

@@ -34,6 +34,8 @@ int CompareNoCaseAscii(std::string_view a, std::string_view b);
 
 // The longest prefix of at most maxBytes that does not split a UTF-8 sequence.
 std::string_view Utf8Prefix(std::string_view s, size_t maxBytes);
+// The longest prefix of at most maxChars UTF-8 characters (a stray byte counts as one).
+std::string_view Utf8CharPrefix(std::string_view s, size_t maxChars);
 
 // Splits a file's bytes into lines: LF or CR LF ends a line, a final line without an end counts,
 // a UTF-8 byte-order mark at the start is skipped.

@@ -58,6 +58,7 @@ std::function<void(AddToBouquet&)> Pick(size_t i) {
 // bouquet and the provider bouquet "Alpha" read from "bouquets".
 struct Services : DndEnv {
     Services() {
+        set.SettingsVersion = 2;  // provider bouquets are saved ("bouquets")
         position(192, "Astra 19.2E");
         position(130, "");
         position(kPosCable, "Cable");
@@ -406,6 +407,41 @@ TEST(DndSaved, DropsCopiesAndMovesSurviveSaveAndReopen) {
     ASSERT_EQ(radio.size(), 2u);
     EXPECT_EQ(radio.child(0).text, "News");
     EXPECT_EQ(again.names(BouquetKind::Radio, 0), news);
+}
+
+// Provider bouquets are saved only in version 2: in versions 3 and 4 each run says once that its
+// bouquets will not be saved, and a version-4 save indeed drops them.
+TEST(DndSaved, MadeProviderBouquetsInAVersion3Or4SetGetTheNoticeOnce) {
+    const std::string notice =
+        "Provider bouquets are saved only in settings version 2. The provider bouquets made or changed now "
+        "will not be saved in settings version ";
+    for (int version : {2, 3, 4}) {
+        SCOPED_TRACE(version);
+        Services s;
+        s.set.SettingsVersion = version;
+        ASSERT_EQ(MakeBouquetsPerSatellite(s.ctx), 8);
+        ASSERT_EQ(MakeBouquetForPackage(s.ctx), 0);  // nothing selected: no run, no notice
+        const std::string text = notice + std::to_string(version) + ".";
+        const auto told = std::count_if(s.ui.boxes.begin(), s.ui.boxes.end(), [&](const auto& box) {
+            return box.kind == BoxKind::Warning && box.text == text;
+        });
+        EXPECT_EQ(told, version == 2 ? 0 : 1);
+        EXPECT_EQ(s.ui.logCount(notice), version == 2 ? 0u : 1u);
+    }
+
+    test::TempDir dir;
+    test::CopyFolder(test::FixturePath("v4"), dir.path());
+    {
+        App app;
+        ASSERT_TRUE(app.open(dir.path())) << app.ui.logText();
+        ListsContext c = app.ctx();
+        ASSERT_GT(MakeBouquetsPerSatellite(c), 0);
+        EXPECT_TRUE(app.ui.logged(notice + "4."));
+        ASSERT_TRUE(app.session.save()) << app.ui.logText();
+    }
+    App again;
+    ASSERT_TRUE(again.open(dir.path())) << again.ui.logText();
+    EXPECT_EQ(again.set().tree.providers().size(), 0u);
 }
 
 TEST(DndSaved, MadeProviderBouquetsSurviveInAVersion2Set) {

@@ -104,3 +104,16 @@ TEST(RunLog, FormatsSeverityTrimsAndCuts) {
     EXPECT_EQ(log.rows()[2].Text.size(), 150u);
     EXPECT_EQ(log.rows()[0].Time.size(), 19u);
 }
+
+// The cut counts characters: a name in Cyrillic or with umlauts keeps its 150 letters.
+TEST(RunLog, CutsAtCharactersNotBytes) {
+    RunLog log([] { return std::chrono::system_clock::time_point{}; });
+    std::string cyrillic;
+    for (int i = 0; i < 160; ++i)
+        cyrillic += "\xD0\x96";  // Zhe, two bytes
+    log.log('i', cyrillic);
+    log.log('i', "Sat \xE2\x82\xAC" + std::string(145, 'x') + "\xC3\xBC");  // 151 characters
+    ASSERT_EQ(log.rows().size(), 2u);
+    EXPECT_EQ(log.rows()[0].Text, cyrillic.substr(0, 300));
+    EXPECT_EQ(log.rows()[1].Text, "Sat \xE2\x82\xAC" + std::string(145, 'x'));
+}
