@@ -151,15 +151,11 @@ DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& o
 int ServiceCountAbove(const FileSet& set, BouquetKind kind, size_t index) {
     if (kind == BouquetKind::Provider) return 0;
     const BouquetRoot& root = set.tree.root(kind);
-    std::unordered_map<int32_t, int> above;
+    const EntryTable& table = set.entries(kind);
+    size_t count = 0;
     for (size_t i = 0; i < index && i < root.size(); ++i)
-        above.emplace(root.child(i).data.Number, 0);
-    if (above.empty()) return 0;
-    int count = 0;
-    for (const EntryRow& e : set.entries(kind).rows()) {
-        if (e.T != kEntryMarker && above.count(e.SetNr)) ++count;
-    }
-    return count;
+        count += table.numberedCount(root.child(i).data.Number);
+    return static_cast<int>(count);
 }
 
 ShownBouquet::ShownBouquet(const FileSetOptions& fileOptions, const ListOptions& options, UiPort& ui,
@@ -245,8 +241,8 @@ void ShownBouquet::StoreDetails(FileSet& set) {
     if (!kind_) return;
     EntryTable& table = set.entries(*kind_);
     const int32_t old = setNr_;
-    table.eraseIf([old](const EntryRow& e) { return e.SetNr == old; });
     if (isOriginalProvider() && changed_) {
+        table.replaceSet(old, {});
         // A changed provider bouquet is no longer the one the receiver scanned.
         if (auto fresh = NewBouquet(set, BouquetKind::Provider, ui_)) {
             BouquetRoot& root = set.tree.providers();
@@ -256,11 +252,13 @@ void ShownBouquet::StoreDetails(FileSet& set) {
             hooks_.treeChanged();
         }
     }
-    table.reserve(table.size() + rows_.size());
+    std::vector<EntryRow> entries;
+    entries.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
         rows_[i].SetNr = setNr_;
-        table.append(rows_[i].toEntry(static_cast<int32_t>(i), setNr_));
+        entries.push_back(rows_[i].toEntry(static_cast<int32_t>(i), setNr_));
     }
+    table.replaceSet(setNr_, std::move(entries));
     changed_ = false;
 }
 

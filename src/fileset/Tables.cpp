@@ -117,12 +117,18 @@ const TransponderRow* TransponderTable::get(const TransponderKey& key) const {
 
 // ---- EntryTable
 
+void EntryTable::indexRow(size_t i) const {
+    const EntryRow& row = rows_[i];
+    byKey_.try_emplace(EntryKey{row.SetNr, row.key()}, i);
+    SetRows& set = bySet_[row.SetNr];
+    set.rows.push_back(i);
+    if (row.T != kEntryMarker) ++set.numbered;
+}
+
 void EntryTable::append(EntryRow row) {
     ensureIndex();
-    size_t i = rows_.size();
-    byKey_.try_emplace(EntryKey{row.SetNr, row.key()}, i);
-    bySet_[row.SetNr].push_back(i);
     rows_.push_back(std::move(row));
+    indexRow(rows_.size() - 1);
 }
 
 void EntryTable::clear() {
@@ -157,10 +163,8 @@ void EntryTable::ensureIndex() const {
     byKey_.clear();
     bySet_.clear();
     byKey_.reserve(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        byKey_.try_emplace(EntryKey{rows_[i].SetNr, rows_[i].key()}, i);
-        bySet_[rows_[i].SetNr].push_back(i);
-    }
+    for (size_t i = 0; i < rows_.size(); ++i)
+        indexRow(i);
     dirty_ = false;
 }
 
@@ -174,7 +178,7 @@ std::vector<size_t> EntryTable::rowsOfSet(int32_t setNr) const {
     ensureIndex();
     auto it = bySet_.find(setNr);
     if (it == bySet_.end()) return {};
-    std::vector<size_t> out = it->second;
+    std::vector<size_t> out = it->second.rows;
     std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) { return rows_[a].SeqNr < rows_[b].SeqNr; });
     return out;
 }
@@ -182,7 +186,45 @@ std::vector<size_t> EntryTable::rowsOfSet(int32_t setNr) const {
 bool EntryTable::hasSet(int32_t setNr) const {
     ensureIndex();
     auto it = bySet_.find(setNr);
-    return it != bySet_.end() && !it->second.empty();
+    return it != bySet_.end() && !it->second.rows.empty();
+}
+
+size_t EntryTable::numberedCount(int32_t setNr) const {
+    ensureIndex();
+    auto it = bySet_.find(setNr);
+    return it == bySet_.end() ? 0 : it->second.numbered;
+}
+
+void EntryTable::replaceSet(int32_t setNr, std::vector<EntryRow> rows) {
+    for (EntryRow& r : rows)
+        r.SetNr = setNr;
+    ensureIndex();
+    auto it = bySet_.find(setNr);
+    const size_t old = it == bySet_.end() ? 0 : it->second.rows.size();
+    if (rows.size() < old) {
+        // Shrinking moves every later row: one pass over the table.
+        eraseIf([setNr](const EntryRow& e) { return e.SetNr == setNr; });
+        reserve(rows_.size() + rows.size());
+        for (EntryRow& r : rows)
+            append(std::move(r));
+        return;
+    }
+    if (old != 0) {
+        // The bouquet's positions take the new rows in order; its keys are indexed anew, the first
+        // row of an identity first.
+        SetRows& set = it->second;
+        for (size_t p : set.rows)
+            byKey_.erase(EntryKey{setNr, rows_[p].key()});
+        set.numbered = 0;
+        for (size_t i = 0; i < old; ++i) {
+            const size_t p = set.rows[i];
+            rows_[p] = std::move(rows[i]);
+            byKey_.try_emplace(EntryKey{setNr, rows_[p].key()}, p);
+            if (rows_[p].T != kEntryMarker) ++set.numbered;
+        }
+    }
+    for (size_t i = old; i < rows.size(); ++i)
+        append(std::move(rows[i]));
 }
 
 int32_t EntryTable::maxSeqNr() const {

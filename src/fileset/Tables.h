@@ -275,13 +275,23 @@ public:
     // Row positions of one bouquet in ascending SeqNr (stable for equal numbers).
     std::vector<size_t> rowsOfSet(int32_t setNr) const;
     bool hasSet(int32_t setNr) const;
+    // The rows of one bouquet that carry a channel number (every kind but m).
+    size_t numberedCount(int32_t setNr) const;
+    // Replaces the rows of one bouquet by these, in their order, each given that set number. The
+    // work is in the size of the bouquet, not of the table, unless the bouquet shrinks.
+    void replaceSet(int32_t setNr, std::vector<EntryRow> rows);
     int32_t maxSeqNr() const;
 
 private:
     void ensureIndex() const;
     std::vector<EntryRow> rows_;
     mutable std::unordered_map<EntryKey, size_t, EntryKeyHash> byKey_;
-    mutable std::unordered_map<int32_t, std::vector<size_t>> bySet_;
+    struct SetRows {
+        std::vector<size_t> rows;  // ascending positions
+        size_t numbered = 0;
+    };
+    void indexRow(size_t i) const;
+    mutable std::unordered_map<int32_t, SetRows> bySet_;
     mutable bool dirty_ = false;
 };
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "FileSet.h"
 #include "TestSupport.h"
@@ -64,6 +65,67 @@ TEST(EntryTable, KeysBySetAndIdentityAndOrdersBySeqNr) {
     EXPECT_EQ(t.find(2, {1, 0, 0, 0, 0}), -1);
     EXPECT_EQ(t.rowsOfSet(0), (std::vector<size_t>{2, 0}));
     EXPECT_EQ(t.maxSeqNr(), 5);
+}
+
+// Replacing one bouquet's rows keeps every index right whether it grows, keeps its size or
+// shrinks, and leaves the other bouquets as they were.
+TEST(EntryTable, ReplaceSetKeepsTheIndexesOfEveryBouquet) {
+    auto row = [](int sid, char kind = kEntryService) {
+        EntryRow r;
+        r.SID = sid;
+        r.T = kind;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> sids;  // the new rows of bouquet 0; 0 is a marker
+    };
+    for (const Case& c : {Case{"grows", {7, 0, 8, 7, 9}}, Case{"same size", {9, 8, 0}}, Case{"shrinks", {8}},
+                          Case{"empties", {}}}) {
+        SCOPED_TRACE(c.name);
+        EntryTable t;
+        for (int i = 0; i < 3; ++i) {  // bouquet 0: 1 2 3, bouquet 1: 1 2 3, interleaved
+            EntryRow a = row(i + 1);
+            a.SetNr = 0;
+            a.SeqNr = i;
+            t.append(a);
+            EntryRow b = row(i + 1);
+            b.SetNr = 1;
+            b.SeqNr = i;
+            t.append(b);
+        }
+        std::vector<EntryRow> rows;
+        for (size_t i = 0; i < c.sids.size(); ++i) {
+            rows.push_back(row(c.sids[i], c.sids[i] == 0 ? kEntryMarker : kEntryService));
+            rows.back().SeqNr = static_cast<int32_t>(i);
+        }
+        t.replaceSet(0, rows);
+
+        std::vector<int> got;
+        for (size_t p : t.rowsOfSet(0))
+            got.push_back(t[p].SID);
+        EXPECT_EQ(got, c.sids);
+        const size_t markers = static_cast<size_t>(std::count(c.sids.begin(), c.sids.end(), 0));
+        EXPECT_EQ(t.numberedCount(0), c.sids.size() - markers);
+        EXPECT_EQ(t.hasSet(0), !c.sids.empty());
+        for (int sid : {1, 2, 3, 7, 8, 9}) {
+            const long first = t.find(0, {sid, 0, 0, 0, 0});
+            const auto at = std::find(c.sids.begin(), c.sids.end(), sid);
+            if (at == c.sids.end()) {
+                EXPECT_EQ(first, -1) << sid;
+                continue;
+            }
+            ASSERT_GE(first, 0) << sid;
+            EXPECT_EQ(t[static_cast<size_t>(first)].SID, sid);
+            EXPECT_EQ(t[static_cast<size_t>(first)].SeqNr, at - c.sids.begin()) << "the first row of " << sid;
+        }
+        got.clear();
+        for (size_t p : t.rowsOfSet(1))
+            got.push_back(t[p].SID);
+        EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(t.numberedCount(1), 3u);
+        EXPECT_GE(t.find(1, {2, 0, 0, 0, 0}), 0);
+    }
 }
 
 TEST(BouquetTree, ProvidersSortWithLettersFoldedOnly) {

@@ -19,7 +19,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_start import (  # noqa: E402
-    count_bouquets, count_services, program_env, read_state, run_program, settings_homes, start_xvfb, stop_process)
+    count_bouquets, count_services, program_env, read_state, require_set, run_program, settings_homes, start_xvfb,
+    stop_process)
 
 PEERS = os.path.dirname(os.path.abspath(__file__))
 
@@ -31,6 +32,7 @@ def main():
     ap.add_argument("--fixture", required=True)
     ap.add_argument("--screenshot", required=True)
     args = ap.parse_args()
+    require_set(args.fixture)
 
     failures = []
 

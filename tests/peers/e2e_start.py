@@ -138,12 +138,17 @@ def count_bouquets(folder):
 SKIP = 77
 
 
-def copy_set(fixture, dest):
-    """A writable copy of a set's files (the files only, without their modes) in a new folder.
-    Without the set the test is skipped."""
+def require_set(fixture):
+    """Skips the test when the receiver set is not there."""
     if not os.path.isfile(os.path.join(fixture, "lamedb")):
         print(f"SKIP: no receiver set at {fixture}: set KESTROVA_REAL_SET to its folder to run this test")
         sys.exit(SKIP)
+
+
+def copy_set(fixture, dest):
+    """A writable copy of a set's files (the files only, without their modes) in a new folder.
+    Without the set the test is skipped."""
+    require_set(fixture)
     os.makedirs(dest)
     for name in os.listdir(fixture):
         src = os.path.join(fixture, name)
