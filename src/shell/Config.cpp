@@ -64,7 +64,7 @@ const T* GetField(const Config& c, const SettingDef& d) {
 
 // Reads values by their schema rows, so name, type, default and writing come from one table.
 class Reader {
-public:
+  public:
     Reader(SettingsStore& store, SecretStore& secrets, Config& config)
         : store_(store), secrets_(secrets), c_(config), schema_(ConfigSchema()) {}
 
@@ -105,7 +105,7 @@ public:
             read(QLatin1String(n));
     }
 
-private:
+  private:
     SettingsStore& store_;
     SecretStore& secrets_;
     Config& c_;
@@ -298,6 +298,11 @@ std::vector<SettingDef> ConfigSchema() {
         {DetWidthName(1), T::Integer, n(kDetWidths[1]), false, 7, {}},
         {DetWidthName(2), T::Integer, n(kDetWidths[2]), false, 7, {}},
         {DetWidthName(3), T::Integer, n(kDetWidths[3]), false, 7, {}},
+        // The comparison dialog's place and size, read and written by the dialog itself.
+        {name("FormCompareSet.Top"), T::Integer, QVariant(), false, 7, {}},
+        {name("FormCompareSet.Left"), T::Integer, QVariant(), false, 7, {}},
+        {name("FormCompareSet.Height"), T::Integer, n(600), false, 7, {}},
+        {name("FormCompareSet.Width"), T::Integer, n(1000), false, 7, {}},
     };
 }
 
