@@ -1,7 +1,6 @@
 #include "CompareSets.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "CleanText.h"
 #include "Parsing.h"
@@ -15,12 +14,21 @@ namespace {
 
 constexpr int kProgressStep = 25;
 
-// Row positions of a table in identity order (equal identities in table order).
-std::vector<size_t> IdentityOrder(const ServiceTable& table) {
-    std::vector<size_t> order(table.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return table[a].key() < table[b].key(); });
+// A service's identity and its row, for walking a table in identity order.
+struct KeyRef {
+    ServiceKey key;
+    size_t row;
+};
+
+// The rows of a table in identity order (equal identities in table order).
+std::vector<KeyRef> IdentityOrder(const ServiceTable& table) {
+    std::vector<KeyRef> order;
+    order.reserve(table.size());
+    for (size_t i = 0; i < table.size(); ++i)
+        order.push_back({table[i].key(), i});
+    std::sort(order.begin(), order.end(), [](const KeyRef& x, const KeyRef& y) {
+        return x.key < y.key || (x.key == y.key && x.row < y.row);
+    });
     return order;
 }
 
@@ -120,31 +128,45 @@ std::vector<DiffRow> CompareSets(const FileSet& loaded, const FileSet& other, co
     const ServiceTable& a = loaded.cdsSERV;
     const ServiceTable& c = other.cdsSERV;
     const bool translit = options.Transliteration;
+    // Both passes walk the tables in identity order side by side: a merge of two sorted compact
+    // key lists instead of a hash lookup (and a cache miss) per service.
+    const std::vector<KeyRef> ours = IdentityOrder(a);
+    const std::vector<KeyRef> theirs = IdentityOrder(c);
     std::vector<DiffRow> rows;
     {
         Progress progress(ui, static_cast<int>(a.size() + c.size()));
-        for (size_t i : IdentityOrder(c)) {
+        size_t p = 0;
+        for (const KeyRef& t : theirs) {
             progress.step();
-            const ServiceRow& theirs = c[i];
-            const ServiceRow* ours = a.get(theirs.key());
-            if (!ours) {
-                rows.push_back(MakeRow(theirs, DiffAction::Add, options));
+            while (p < ours.size() && ours[p].key < t.key)
+                ++p;
+            const ServiceRow& theirsRow = c[t.row];
+            if (p == ours.size() || ours[p].key != t.key) {
+                rows.push_back(MakeRow(theirsRow, DiffAction::Add, options));
                 continue;
             }
-            if (SameClean(theirs.servName, ours->servName, translit) &&
-                SameClean(theirs.servPackage, ours->servPackage, translit) &&
-                theirs.servModulation == ours->servModulation && theirs.servSatSystem == ours->servSatSystem)
+            // The first row of an identity is the one a lookup finds.
+            const ServiceRow& mine = a[ours[p].row];
+            if (SameClean(theirsRow.servName, mine.servName, translit) &&
+                SameClean(theirsRow.servPackage, mine.servPackage, translit) &&
+                theirsRow.servModulation == mine.servModulation &&
+                theirsRow.servSatSystem == mine.servSatSystem)
                 continue;
-            DiffRow r = MakeRow(theirs, DiffAction::Update, options);
+            DiffRow r = MakeRow(theirsRow, DiffAction::Update, options);
             r.oldNamePackage =
-                CleanText(ours->servName, translit) + "/" + CleanText(ours->servPackage, translit);
+                CleanText(mine.servName, translit) + "/" + CleanText(mine.servPackage, translit);
             rows.push_back(std::move(r));
         }
-        for (size_t i : IdentityOrder(a)) {
+        size_t q = 0;
+        for (const KeyRef& o : ours) {
             progress.step();
-            if (!c.get(a[i].key())) rows.push_back(MakeRow(a[i], DiffAction::Delete, options));
+            while (q < theirs.size() && theirs[q].key < o.key)
+                ++q;
+            if (q == theirs.size() || theirs[q].key != o.key)
+                rows.push_back(MakeRow(a[o.row], DiffAction::Delete, options));
         }
     }
+    // Name order; within a name the rows stay as the passes made them (the other file's first).
     std::stable_sort(rows.begin(), rows.end(), [](const DiffRow& x, const DiffRow& y) {
         return CompareNoCaseAscii(x.name, y.name) < 0;
     });

@@ -90,6 +90,11 @@ class Merge {
     MergeCounts run(const std::vector<DiffRow>& rows) {
         if (c_.shown && c_.shown->shown()) c_.shown->StoreDetails(c_.set);
         nextAceNr_ = c_.set.HighAceNr;
+        // Room for the added services at once, so the table and its indexes grow once.
+        size_t adds = 0;
+        for (const DiffRow& row : rows)
+            adds += row.checked && row.action == DiffAction::Add;
+        if (adds) c_.set.cdsSERV.reserve(c_.set.cdsSERV.size() + adds);
         UiPort& ui = c_.ui;
         ui.showWait(WaitCommand::Init, 0, static_cast<int>(rows.size()) - 1, 0);
         ui.processEvents();

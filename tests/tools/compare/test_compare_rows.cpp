@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"0011:ffff0000:0005:0001:1:0\nCable One\np:Kabel\n", ""},
                   {"0010:eeee0000:0001:0001:1:0\nDVB-T Eins\np:Terra\n", ""}},
                  {"Delete|Cable One|-||c|9999", "Delete|DVB-T Eins|-||t|8888"}}),
-    [](const ::testing::TestParamInfo<DiffCase>& info) {
+    [](const ::testing::TestParamInfo<DiffCase>& param) {
         std::string n;
-        for (char ch : std::string(info.param.what))
+        for (char ch : std::string(param.param.what))
             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return n;
     });
