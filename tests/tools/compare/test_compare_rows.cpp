@@ -13,6 +13,7 @@ namespace {
 using test::DialogStandIn;
 using test::Edited;
 using test::LoadedSet;
+namespace fs = std::filesystem;
 
 // A row as "action|name|ticked|old name/package|kind|position".
 std::string Describe(const DiffRow& r) {
@@ -232,6 +233,21 @@ TEST(CompareRead, ErroneousEntriesAreCountedAndTheComparisonGoesOn) {
     EXPECT_EQ(loaded.ui.boxes[0].kind, BoxKind::Warning);
     EXPECT_NE(loaded.ui.boxes[0].text.find("There were "), std::string::npos);
     EXPECT_NE(loaded.ui.boxes[0].text.find(" service entries with errors found."), std::string::npos);
+}
+
+TEST(CompareRead, ARealSetComparedWithItsOwnFileHasNoDifferences) {
+    const fs::path real = test::RealSetPath();
+    if (!fs::exists(real / "lamedb")) GTEST_SKIP() << "no real file-set";
+    FileSetOptions options;
+    test::ScriptedUi ui;
+    SessionHooks hooks;
+    SetSession session(options, ui, hooks);
+    ASSERT_TRUE(session.openFolder(real.string()));
+    OtherSet other;
+    ASSERT_TRUE(ReadOtherServices((real / "lamedb").string(), session.set(), other, options, ui));
+    EXPECT_EQ(other.set.cdsSERV.size(), session.set().cdsSERV.size());
+    EXPECT_TRUE(CompareSets(session.set(), other.set, options, ui).empty());
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 DiffRow Row(const char* name, const char* stc, int32_t pos, int32_t freq, int32_t uniq, DiffAction action) {
