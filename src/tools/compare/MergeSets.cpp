@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "BouquetTreeEditor.h"
 #include "CleanText.h"
 #include "NewBouquet.h"
 #include "Parsing.h"
@@ -376,6 +377,22 @@ class Merge {
 };
 
 }  // namespace
+
+bool AcceptsMergeBouquetName(std::string_view name, UiPort& ui) {
+    for (char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x20 || b == 0x7f) {
+            ui.message(BoxKind::Error, ui.tr("A bouquet name cannot contain control characters."));
+            return false;
+        }
+    }
+    if (name.size() > BouquetTreeEditor::kMaxProviderNameBytes) {
+        ui.message(BoxKind::Error, ui.tr("A provider bouquet name can have at most % bytes.",
+                                         {std::to_string(BouquetTreeEditor::kMaxProviderNameBytes)}));
+        return false;
+    }
+    return true;
+}
 
 MergeCounts MergeDifferences(MergeContext& c, const std::vector<DiffRow>& rows,
                              const std::string& bouquetName) {

@@ -5,6 +5,7 @@
 // deleted services leave the set with their bouquet entries and alternatives members. The work on
 // the entry tables is batched: one pass per table, never one scan per difference.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CompareSets.h"
@@ -32,6 +33,10 @@ struct MergeContext {
     // "ShowResultMessages".
     bool showResultMsg = true;
 };
+
+// The bouquet name of the merge as the tree's rules take a new provider bouquet's name: no control
+// characters, and short enough for its line in "bouquets". An error box and false for a refused name.
+bool AcceptsMergeBouquetName(std::string_view name, UiPort& ui);
 
 // Merges the ticked rows in their order. bouquetName, when not empty, names the provider bouquet
 // that receives the added services (found by its exact name, else made). Drives the progress

@@ -78,7 +78,14 @@ TEST(CompareMerge, TicksGoIntoTheTables) {
     ASSERT_EQ(m.rows.size(), 5u);
     Tick(m.rows, kErste);  // "Cable One" stays unticked
     MergeContext c{set, m.other.set, nullptr, loaded.options, loaded.ui, loaded.hooks, true};
+    loaded.ui.waits.clear();
     MergeCounts counts = MergeDifferences(c, m.rows, "@Kestrova Compare");
+    // The progress window: from the first row to the last, then closed.
+    ASSERT_GE(loaded.ui.waits.size(), 2u);
+    EXPECT_EQ(loaded.ui.waits.front().cmd, WaitCommand::Init);
+    EXPECT_EQ(loaded.ui.waits.front().max, 4);
+    EXPECT_EQ(loaded.ui.waits.back().cmd, WaitCommand::Free);
+    EXPECT_EQ(loaded.ui.waits[loaded.ui.waits.size() - 2].pos, 5);
 
     EXPECT_EQ(counts.added, 2);
     EXPECT_EQ(counts.updated, 1);

@@ -5,8 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
+#include "CompareCommandsUi.h"
 #include "CompareTestSupport.h"
 #include "ListColors.h"
 #include "SettingsStore.h"
@@ -227,6 +229,53 @@ class CompareDialogTest : public QObject {
         again.FormShow(s.loaded.set().Dir, s.other);
         QCOMPARE(again.size(), QSize(700, 400));
         QCOMPARE(again.pos(), QPoint(50, 60));
+    }
+    void aRefusedBouquetNameKeepsTheDialogOpen() {
+        Scene s;
+        TFormCompareSet dialog(s.loaded.set(), s.loaded.ui, s.config, nullptr, s.loaded.hooks);
+        dialog.FormShow(s.loaded.set().Dir, s.other);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const size_t services = s.loaded.set().cdsSERV.size();
+        dialog.form().eNewBouquetName->setText(QString(300, QChar('x')));
+        QTest::mouseClick(dialog.form().bImport, Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(s.loaded.set().cdsSERV.size(), services);
+        QCOMPARE(s.loaded.ui.boxes.size(), size_t(1));
+        QCOMPARE(s.loaded.ui.boxes[0].text,
+                 std::string("A provider bouquet name can have at most 254 bytes."));
+        QCOMPARE(s.loaded.hooks.changed, 0);
+        dialog.reject();
+    }
+
+    // The command with a chosen file: the modal dialog is answered as a user would.
+    void theFileCommandMergesOnTheButtonAndNotOnEscape() {
+        Scene s;
+        CompareDialogState state;
+        CompareTargets targets{s.loaded.set(), s.loaded.ui, s.config, s.loaded.hooks,
+                               nullptr,        nullptr,     &state};
+        const int32_t high = s.loaded.set().HighAceNr;
+        auto answer = [](bool merge) {
+            QTimer::singleShot(0, [merge] {
+                auto* dialog = qobject_cast<TFormCompareSet*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                if (merge)
+                    QTest::mouseClick(dialog->form().bImport, Qt::LeftButton);
+                else
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+        };
+        answer(false);
+        QVERIFY(!runCompareWithFile(nullptr, targets, s.other.file));
+        QCOMPARE(s.loaded.set().HighAceNr, high);
+        QCOMPARE(s.loaded.hooks.changed, 0);
+        QVERIFY(state.shownBefore);
+
+        answer(true);
+        QVERIFY(runCompareWithFile(nullptr, targets, s.other.file));
+        QCOMPARE(s.loaded.set().HighAceNr, high + 3);
+        QVERIFY(s.loaded.session.changed());
+        QVERIFY(s.loaded.set().cdsSERV.get(ServiceKey{1, 0x0ce40000, 1, 2, 1}));
     }
 };
 

@@ -245,6 +245,10 @@ void TFormCompareSet::bImportClick() {
     if (!other_) return;
     MergeContext c{set_, other_->set, shown_, options_, port_, hooks_, config_.ShowResultMsg};
     const std::string bouquet = ToBytes(ui_->eNewBouquetName->text());
+    if (!AcceptsMergeBouquetName(bouquet, port_)) {
+        ui_->eNewBouquetName->setFocus();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     counts_ = MergeDifferences(c, rows_, bouquet);
     QApplication::restoreOverrideCursor();
