@@ -73,6 +73,15 @@ TEST(CompareMerge, TicksGoIntoTheTables) {
     const int32_t maxNr = set.MaxNr;
     const int32_t zdfAce = set.cdsSERV.get(kZdf)->servAceNr;
     ASSERT_EQ(set.cdsAlt.withKey(kErste).size(), 1u);
+    // "Das Erste HD" also in the second TV bouquet: its deletion counts the entries of every bouquet.
+    for (size_t i = 0; i < set.cdsFTV.size(); ++i) {
+        if (set.cdsFTV[i].key() != kErste || !set.cdsFTV[i].AltFilename.empty()) continue;
+        EntryRow copy = set.cdsFTV[i];
+        copy.SetNr = set.tree.tv().child(1).data.Number;
+        copy.SeqNr = 99;
+        set.cdsFTV.append(copy);
+        break;
+    }
 
     Merged m = ReadAndCompare(loaded, NewerV4(loaded.servicesText()));
     ASSERT_EQ(m.rows.size(), 5u);
@@ -171,7 +180,7 @@ TEST(CompareMerge, TicksGoIntoTheTables) {
                          "servicename/package: ZDF HD/ZDF"));
     EXPECT_TRUE(
         loaded.ui.logged("Compare services: service Das Erste HD on satellite at 19.2 deleted from services "
-                         "and from 1 bouquets"));
+                         "and from 2 bouquets"));
     EXPECT_TRUE(loaded.ui.logged("2 services added to active fileset"));
     EXPECT_GT(loaded.hooks.changed, 0);
 
