@@ -208,10 +208,12 @@ class CompareDialogTest : public QObject {
         test::TempDir iniDir;
         SettingsStore store(QString::fromStdString((iniDir.path() / "Kestrova.ini").string()));
         CompareDialogState state;
+        CompareDialogLinks links;
+        links.store = &store;
+        links.state = &state;
         const int32_t high = s.loaded.set().HighAceNr;
         {
-            TFormCompareSet dialog(s.loaded.set(), s.loaded.ui, s.config, nullptr, s.loaded.hooks, nullptr,
-                                   &store, &state);
+            TFormCompareSet dialog(s.loaded.set(), s.loaded.ui, s.config, nullptr, s.loaded.hooks, links);
             dialog.FormShow(s.loaded.set().Dir, s.other);
             QCOMPARE(dialog.size(), QSize(1000, 600));
             dialog.resize(700, 400);
@@ -224,8 +226,7 @@ class CompareDialogTest : public QObject {
         QCOMPARE(store.readInteger("FormCompareSet.Top", 0, false), 60);
         QCOMPARE(s.loaded.set().HighAceNr, high);  // cancelled: nothing merged
 
-        TFormCompareSet again(s.loaded.set(), s.loaded.ui, s.config, nullptr, s.loaded.hooks, nullptr, &store,
-                              &state);
+        TFormCompareSet again(s.loaded.set(), s.loaded.ui, s.config, nullptr, s.loaded.hooks, links);
         again.FormShow(s.loaded.set().Dir, s.other);
         QCOMPARE(again.size(), QSize(700, 400));
         QCOMPARE(again.pos(), QPoint(50, 60));
@@ -252,8 +253,8 @@ class CompareDialogTest : public QObject {
     void theFileCommandMergesOnTheButtonAndNotOnEscape() {
         Scene s;
         CompareDialogState state;
-        CompareTargets targets{s.loaded.set(), s.loaded.ui, s.config, s.loaded.hooks,
-                               nullptr,        nullptr,     &state};
+        CompareTargets targets{s.loaded.set(), s.loaded.ui, s.config, s.loaded.hooks, {}};
+        targets.links.state = &state;
         const int32_t high = s.loaded.set().HighAceNr;
         auto answer = [](bool merge) {
             QTimer::singleShot(0, [merge] {
@@ -276,6 +277,20 @@ class CompareDialogTest : public QObject {
         QCOMPARE(s.loaded.set().HighAceNr, high + 3);
         QVERIFY(s.loaded.session.changed());
         QVERIFY(s.loaded.set().cdsSERV.get(ServiceKey{1, 0x0ce40000, 1, 2, 1}));
+    }
+    void textsAreTranslatedAsTheDialogsWindow() {
+        Scene s;
+        Translator german;
+        german.setLanguage("Deutsch", {{"mFormCompareSet.message.Servicename", "Sendername"},
+                                       {"mFormCompareSet.message.Add", "Neu"},
+                                       {"mFormMain.message.Add", "falsch"}});
+        CompareDialogLinks links;
+        links.translator = &german;
+        TFormCompareSet dialog(s.loaded.set(), s.loaded.ui, s.config, nullptr, s.loaded.hooks, links);
+        dialog.FormShow(s.loaded.set().Dir, s.other);
+        QCOMPARE(dialog.model().headerData(0, Qt::Horizontal).toString(), QString("Sendername"));
+        QCOMPARE(dialog.model().headerData(1, Qt::Horizontal).toString(), QString("Package"));
+        QCOMPARE(Cell(dialog.model(), 1, DiffCol::Action), QString("Neu"));
     }
 };
 

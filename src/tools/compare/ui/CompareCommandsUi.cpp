@@ -20,7 +20,7 @@ std::string ToBytes(const QString& s) {
 bool runCompareWithFile(QWidget* parent, const CompareTargets& t, const std::string& path) {
     const FileSetOptions options = t.config.fileSetOptions();
     CompareContext c{t.set, options, t.ui};
-    TFormCompareSet dialog(t.set, t.ui, t.config, parent, t.hooks, t.shown, t.store, t.state);
+    TFormCompareSet dialog(t.set, t.ui, t.config, parent, t.hooks, t.links);
     return CompareWithFile(c, path, dialog);
 }
 
@@ -37,7 +37,7 @@ bool runCompareWithDisk(QWidget* parent, const CompareTargets& t) {
 bool runCompareWithReceiver(QWidget* parent, const CompareTargets& t, FtpContext& ftp) {
     const FileSetOptions options = t.config.fileSetOptions();
     CompareContext c{t.set, options, t.ui};
-    TFormCompareSet dialog(t.set, t.ui, t.config, parent, t.hooks, t.shown, t.store, t.state);
+    TFormCompareSet dialog(t.set, t.ui, t.config, parent, t.hooks, t.links);
     return CompareWithReceiver(c, ftp, dialog);
 }
 

@@ -9,16 +9,14 @@
 namespace kestrova::ui {
 
 // What the commands work on: the loaded set (as it is when the command runs), the window's port,
-// configuration and change notifications, the shown bouquet, the settings store that keeps the
-// dialog's place, and the dialog's state for the run.
+// configuration and change notifications, and the dialog's links (the shown bouquet, the settings
+// store that keeps its place, its state for the run, the language).
 struct CompareTargets {
     FileSet& set;
     UiPort& ui;
     const Config& config;
     EditorHooks& hooks;
-    ShownBouquet* shown = nullptr;
-    SettingsStore* store = nullptr;
-    CompareDialogState* state = nullptr;
+    CompareDialogLinks links = {};
 };
 
 // fmCompareDiskClick: asks for a "services" or "lamedb" file, then compares with it. True when the

@@ -140,16 +140,15 @@ void DiffModel::setChecked(int row, bool checked) {
 }
 
 TFormCompareSet::TFormCompareSet(FileSet& set, UiPort& ui, const Config& config, QWidget* parent,
-                                 EditorHooks& hooks, ShownBouquet* shown, SettingsStore* store,
-                                 CompareDialogState* state)
+                                 EditorHooks& hooks, CompareDialogLinks links)
     : QDialog(parent),
       set_(set),
-      port_(ui),
+      port_(ui, links.translator, "FormCompareSet"),
       config_(config),
       hooks_(hooks),
-      shown_(shown),
-      store_(store),
-      state_(state ? *state : ownState_),
+      shown_(links.shown),
+      store_(links.store),
+      state_(links.state ? *links.state : ownState_),
       ui_(std::make_unique<Ui::TFormCompareSet>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("FormCompareSet"));

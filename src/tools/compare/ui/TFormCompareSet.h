@@ -10,6 +10,7 @@
 #include "CompareCommands.h"
 #include "Config.h"
 #include "MergeSets.h"
+#include "WindowPort.h"
 
 namespace Ui {
 class TFormCompareSet;
@@ -32,7 +33,7 @@ class DiffModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The rows were replaced, sorted or (un)ticked all at once.
     void reset();
@@ -53,14 +54,23 @@ struct CompareDialogState {
     bool shownBefore = false;
 };
 
+// What the dialog uses besides the set, the port, the configuration and the hooks; each optional.
+struct CompareDialogLinks {
+    // The window's shown bouquet, stored before a merge and shown again after.
+    ShownBouquet* shown = nullptr;
+    // Keeps the dialog's place and size.
+    SettingsStore* store = nullptr;
+    // The state for the run (else the dialog's own).
+    CompareDialogState* state = nullptr;
+    // The current language, to translate as the dialog's window (else the port translates).
+    const Translator* translator = nullptr;
+};
+
 class TFormCompareSet : public QDialog, public CompareDialog {
     Q_OBJECT
   public:
-    // store keeps the dialog's place and size (none: not kept); shown is the window's shown
-    // bouquet and hooks its change notifications, which the merge uses.
     TFormCompareSet(FileSet& set, UiPort& ui, const Config& config, QWidget* parent, EditorHooks& hooks,
-                    ShownBouquet* shown = nullptr, SettingsStore* store = nullptr,
-                    CompareDialogState* state = nullptr);
+                    CompareDialogLinks links = {});
     ~TFormCompareSet() override;
 
     // CompareDialog: FormShow, then the dialog modally; true when it merged.
@@ -91,7 +101,7 @@ class TFormCompareSet : public QDialog, public CompareDialog {
     void translate();
 
     FileSet& set_;
-    UiPort& port_;
+    WindowPort port_;
     const Config& config_;
     EditorHooks& hooks_;
     ShownBouquet* shown_;
