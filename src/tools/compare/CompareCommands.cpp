@@ -46,7 +46,7 @@ bool CompareWithReceiver(CompareContext& c, FtpContext& ftp, CompareDialog& dial
     UiPort& ui = c.ui;
     ScratchFolder folder(c.tempRoot);
     if (!folder.path()) {
-        ui.log('e', "No temporary folder for the comparison could be made.");
+        ui.logTr('e', "No temporary folder for the comparison could be made.");
         ui.message(BoxKind::Error, ui.tr("Error reading services file"));
         return false;
     }
