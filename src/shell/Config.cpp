@@ -298,6 +298,11 @@ std::vector<SettingDef> ConfigSchema() {
         {DetWidthName(1), T::Integer, n(kDetWidths[1]), false, 7, {}},
         {DetWidthName(2), T::Integer, n(kDetWidths[2]), false, 7, {}},
         {DetWidthName(3), T::Integer, n(kDetWidths[3]), false, 7, {}},
+        // The comparison dialog's place and size, read and written by the dialog itself.
+        {name("FormCompareSet.Top"), T::Integer, QVariant(), false, 7, {}},
+        {name("FormCompareSet.Left"), T::Integer, QVariant(), false, 7, {}},
+        {name("FormCompareSet.Height"), T::Integer, n(600), false, 7, {}},
+        {name("FormCompareSet.Width"), T::Integer, n(1000), false, 7, {}},
     };
 }
 
