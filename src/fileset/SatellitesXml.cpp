@@ -7,6 +7,7 @@
 
 #include "Numbers.h"
 #include "SafeWrite.h"
+#include "SatelliteNames.h"
 #include "SetFolder.h"
 #include "TextUtil.h"
 
@@ -254,6 +255,15 @@ SatXmlReadResult ReadSatXML(const std::filesystem::path& file, SatXmlTable& tabl
         return result;
     }
     return ParseSatXML(content, file.string(), table, ui);
+}
+
+std::string SatXmlEncoding(const SatXmlTable& table) {
+    std::string head;
+    for (const std::string& line : table.header) {
+        head.append(line).push_back('\n');
+        if (line.find("?>") != std::string::npos) break;
+    }
+    return XmlDeclaredEncoding(head);
 }
 
 std::string SatXmlStampLine(const WriteStamp& stamp) {

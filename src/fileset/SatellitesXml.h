@@ -26,6 +26,9 @@ SatXmlReadResult ParseSatXML(std::string_view content, std::string_view source, 
 // The same from a file; a file that cannot be read is refused.
 SatXmlReadResult ReadSatXML(const std::filesystem::path& file, SatXmlTable& table, UiPort& ui);
 
+// The encoding the header's XML declaration names (empty for none): the names' bytes are in it.
+std::string SatXmlEncoding(const SatXmlTable& table);
+
 // The stamp line of the header: "Edited with Kestrova <version> on <time> -->".
 std::string SatXmlStampLine(const WriteStamp& stamp);
 // Stamps table.header (the stamp stays in it) and gives the text of the file, LF line ends.

@@ -89,15 +89,6 @@ const PosRow* FindPos(const PosTable& positions, int32_t pos) {
     return nullptr;
 }
 
-std::string EncodingOf(const SatXmlTable& table) {
-    std::string head;
-    for (const std::string& line : table.header) {
-        head.append(line).push_back('\n');
-        if (line.find("?>") != std::string::npos) break;
-    }
-    return XmlDeclaredEncoding(head);
-}
-
 }  // namespace
 
 SatXmlMergeCounts MergeSetTransponders(const FileSet& set, SatXmlTable& table, bool clear, bool newAtBottom,
@@ -162,7 +153,7 @@ SatXmlMergeCounts MergeSetTransponders(const FileSet& set, SatXmlTable& table, b
             if (deleted[i] && !rows[i].Extra.empty())
                 carried.try_emplace(ShortOf(KeyOf(rows[i])), NonStreamAttributes(rows[i]));
 
-    const std::string encoding = EncodingOf(table);
+    const std::string encoding = SatXmlEncoding(table);
     const int total = static_cast<int>(order.size());
     ui.showWait(WaitCommand::Pos, 0, std::max(total, 1), 0);
     int step = 0;
