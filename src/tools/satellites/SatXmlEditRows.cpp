@@ -28,7 +28,8 @@ SatXmlEditRow SatXmlEditRow::From(const SatXmlRow& r) {
 namespace {
 
 // A range check that fails only for a value that is there, new, and outside min..max.
-bool OutOfRange(const std::optional<int32_t>& v, const std::optional<int32_t>* before, int32_t min, int32_t max) {
+bool OutOfRange(const std::optional<int32_t>& v, const std::optional<int32_t>* before, int32_t min,
+                int32_t max) {
     if (!v) return false;
     if (before && *before == v) return false;
     return *v < min || *v > max;
@@ -46,7 +47,8 @@ SatXmlCheck CheckSatXmlRow(const SatXmlEditRow& row, const SatXmlEditRow* before
     };
     if (OutOfRange(row.Pol, was(&SatXmlEditRow::Pol), 0, 3))
         return Fail("Polarization must be a value in the range 0 - 3");
-    if (OutOfRange(row.FEC, was(&SatXmlEditRow::FEC), 0, 9)) return Fail("FEC must be a value in the range 0 - 9");
+    if (OutOfRange(row.FEC, was(&SatXmlEditRow::FEC), 0, 9))
+        return Fail("FEC must be a value in the range 0 - 9");
     if (!before || row.Flags != before->Flags) {
         // Not a number (empty included) cannot pass the range check either.
         std::optional<int32_t> flags = ParseDec(Trim(row.Flags));
@@ -71,7 +73,8 @@ void SatXmlEditRows::load(const std::vector<SatXmlRow>& rows) {
     std::vector<size_t> order(rows.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rows[a].SeqNr < rows[b].SeqNr; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return rows[a].SeqNr < rows[b].SeqNr; });
     rows_.clear();
     rows_.reserve(rows.size() + 64);
     for (size_t i : order) {

@@ -81,8 +81,8 @@ const std::string kWest = "  <sat name=\"30.0W Hispasat\" flags=\"3\" position=\
 
 // The set holds its west satellite as 3300, the file as -300: they are one satellite.
 TEST_F(SatXmlUpdate, UpdateAddsToTheSatelliteOfTheSamePositionInEitherForm) {
-    writeFile(kWest + Line(10730000) + Line(10770000, " system=\"1\" modulation=\"2\" onid=\"1\" tsid=\"2\"") +
-              "  </sat>\n");
+    writeFile(kWest + Line(10730000) +
+              Line(10770000, " system=\"1\" modulation=\"2\" onid=\"1\" tsid=\"2\"") + "  </sat>\n");
     set.cdsPos.add({420, "42.0", "42.0E T\xc3\xbcrksat"});
     set.cdsTSID.append(TransponderRow{});
     addService({3300, 10730000, 0, 27500000, 3, 0, 1, 1, 1});  // the file's line lacks system..tsid
@@ -116,18 +116,21 @@ TEST_F(SatXmlUpdate, UpdateAddsToTheSatelliteOfTheSamePositionInEitherForm) {
     EXPECT_EQ(rows[4].ONID, 7);
 
     ASSERT_EQ(ui.boxes.size(), 1u);
-    EXPECT_EQ(ui.boxes[0].text, "2 existing transponders,\n4 new transponders added,\n0 invalid transponders skipped.");
-    EXPECT_EQ(ui.questions.at(0).text,
-              "Are you sure you want to add all transponders missing in satellites.xml,\nbut found in the current "
-              "settings, to satellites.xml?");
-    for (const char* row : {"Updating satellites.xml with currently loaded transponder data", "2 existing transponders,",
-                            "4 ... new transponders added,", "0 ... invalid transponders skipped.",
-                            "Ready updating satellites.xml"})
+    EXPECT_EQ(ui.boxes[0].text,
+              "2 existing transponders,\n4 new transponders added,\n0 invalid transponders skipped.");
+    EXPECT_EQ(
+        ui.questions.at(0).text,
+        "Are you sure you want to add all transponders missing in satellites.xml,\nbut found in the current "
+        "settings, to satellites.xml?");
+    for (const char* row : {"Updating satellites.xml with currently loaded transponder data",
+                            "2 existing transponders,", "4 ... new transponders added,",
+                            "0 ... invalid transponders skipped.", "Ready updating satellites.xml"})
         EXPECT_TRUE(ui.logged(row)) << row;
     // The set's own tables are left alone; the file's header got its stamp and the old file a backup.
     EXPECT_EQ(set.cdsTSID.size(), 1u);
     EXPECT_EQ(set.cdsSERV.size(), 7u);
-    EXPECT_NE(ReadFile(dir.path() / "satellites.xml").find("Edited with Kestrova 1.2.3.4"), std::string::npos);
+    EXPECT_NE(ReadFile(dir.path() / "satellites.xml").find("Edited with Kestrova 1.2.3.4"),
+              std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "satellites.xml_org"));
     ASSERT_FALSE(ui.waits.empty());
     EXPECT_EQ(ui.waits.front().cmd, WaitCommand::Init);
@@ -135,17 +138,18 @@ TEST_F(SatXmlUpdate, UpdateAddsToTheSatelliteOfTheSamePositionInEitherForm) {
 }
 
 TEST_F(SatXmlUpdate, ClearKeepsWhatServicesUseWhateverFormTheirPositionHas) {
-    writeFile(kWest + Line(10730000, " system=\"0\" modulation=\"1\" onid=\"1\" tsid=\"1\"") + Line(10890000) +
-              Line(11471000, " system=\"0\" modulation=\"1\" is_id=\"0\"") +
+    writeFile(kWest + Line(10730000, " system=\"0\" modulation=\"1\" onid=\"1\" tsid=\"1\"") +
+              Line(10890000) + Line(11471000, " system=\"0\" modulation=\"1\" is_id=\"0\"") +
               Line(11471000, " system=\"0\" modulation=\"1\" is_id=\"1\"") +
               Line(11592000, " system=\"0\" modulation=\"1\" is_id=\"5\"") + "  </sat>\n" +
-              "  <sat name=\"33.0W unused in the 3600 form\" flags=\"1\" position=\"3300\">\n" + Line(12000000) +
-              "  </sat>\n");
+              "  <sat name=\"33.0W unused in the 3600 form\" flags=\"1\" position=\"3300\">\n" +
+              Line(12000000) + "  </sat>\n");
     addService({3300, 10730000, 0, 27500000, 3, 0, 1, 1, 1});
     addService({-300, 11471000, 0, 27500000, 3, 0, 1, 4, 4});
     ASSERT_TRUE(run(true));
     EXPECT_EQ(ui.questions.at(0).text,
-              "Are you sure you want to delete all transponders not\nfound in the current settings from satellites.xml?");
+              "Are you sure you want to delete all transponders not\nfound in the current settings from "
+              "satellites.xml?");
     const std::vector<SatXmlRow> rows = written();
     // 10890000 and the 3600-form satellite are unused; the streams of a used frequency stay
     // (no row replaces them), the stream of an unused one goes.
@@ -153,7 +157,8 @@ TEST_F(SatXmlUpdate, ClearKeepsWhatServicesUseWhateverFormTheirPositionHas) {
     EXPECT_EQ(rows[0].Freq, 10730000);
     EXPECT_EQ(rows[1].Extra.at(0).value, "0");
     EXPECT_EQ(rows[2].Extra.at(0).value, "1");
-    EXPECT_EQ(ui.boxes.at(0).text, "3 existing transponders,\n0 new transponders added,\n0 invalid transponders skipped.");
+    EXPECT_EQ(ui.boxes.at(0).text,
+              "3 existing transponders,\n0 new transponders added,\n0 invalid transponders skipped.");
 }
 
 TEST_F(SatXmlUpdate, TranspondersSharingTheShortKeyLeaveTheLastInKeyOrder) {
@@ -166,7 +171,8 @@ TEST_F(SatXmlUpdate, TranspondersSharingTheShortKeyLeaveTheLastInKeyOrder) {
     EXPECT_EQ(rows[0].TSID, 9);
     // What the set has no field for stays with the transponder.
     EXPECT_EQ(rows[0].Extra, (std::vector<SatXmlAttribute>{{"rolloff", "1"}}));
-    EXPECT_EQ(ui.boxes.at(0).text, "1 existing transponders,\n2 new transponders added,\n0 invalid transponders skipped.");
+    EXPECT_EQ(ui.boxes.at(0).text,
+              "1 existing transponders,\n2 new transponders added,\n0 invalid transponders skipped.");
 }
 
 TEST_F(SatXmlUpdate, NewRowsFollowTheFileOrderOnlyWithNewAtBottom) {
@@ -191,7 +197,8 @@ TEST_F(SatXmlUpdate, StreamsOfAFrequencyAreNotReplacedByTheSetsTransponder) {
     addService({-300, 11471000, 0, 27500000, 3, 1, 2, 1, 1});
     ASSERT_TRUE(run(false));
     EXPECT_EQ(written().size(), 2u);
-    EXPECT_EQ(ui.boxes.at(0).text, "2 existing transponders,\n0 new transponders added,\n0 invalid transponders skipped.");
+    EXPECT_EQ(ui.boxes.at(0).text,
+              "2 existing transponders,\n0 new transponders added,\n0 invalid transponders skipped.");
 }
 
 TEST_F(SatXmlUpdate, NoFileNoAnswerOrARefusedFileWriteNothing) {
@@ -209,12 +216,14 @@ TEST_F(SatXmlUpdate, NoFileNoAnswerOrARefusedFileWriteNothing) {
 
     // A set without satellite services still rewrites the file, with its stamp and its counts.
     ASSERT_TRUE(run(false));
-    EXPECT_EQ(ui.boxes.at(0).text, "1 existing transponders,\n0 new transponders added,\n0 invalid transponders skipped.");
+    EXPECT_EQ(ui.boxes.at(0).text,
+              "1 existing transponders,\n0 new transponders added,\n0 invalid transponders skipped.");
     EXPECT_EQ(ReadFile(dir.path() / "satellites.xml_org"), before);
 
     WriteFile(dir.path() / "satellites.xml", "<sat name=\"x\" flags=\"1\" position=\"1\">\n");
     ui.boxes.clear();
     EXPECT_FALSE(run(false));
-    EXPECT_EQ(ui.boxes.at(0).text, "No <satellites> element found in " + (dir.path() / "satellites.xml").string());
+    EXPECT_EQ(ui.boxes.at(0).text,
+              "No <satellites> element found in " + (dir.path() / "satellites.xml").string());
     EXPECT_EQ(ReadFile(dir.path() / "satellites.xml"), "<sat name=\"x\" flags=\"1\" position=\"1\">\n");
 }

@@ -75,7 +75,8 @@ QString SatXmlModel::cellText(const SatXmlEditRow& row, int column) const {
 
 QVariant SatXmlModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return cellText(rows_.row(index.row()), index.column());
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return cellText(rows_.row(index.row()), index.column());
     if (role == Qt::TextAlignmentRole && NumberOf(index.column()))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};

@@ -21,7 +21,8 @@ namespace {
 
 void RunUpdate(FileSet& set, bool clear, const Config& config, UiPort& ui) {
     const SatXmlCommandOptions options = SatXmlOptionsOf(config);
-    UpdateSatXML(set, clear, options, WriteStamp{options.file.AppVersion, std::chrono::system_clock::now()}, ui);
+    UpdateSatXML(set, clear, options, WriteStamp{options.file.AppVersion, std::chrono::system_clock::now()},
+                 ui);
 }
 
 }  // namespace
@@ -34,8 +35,8 @@ void runClearSatXML(QWidget*, FileSet& set, const Config& config, UiPort& ui) {
     RunUpdate(set, true, config, ui);
 }
 
-std::unique_ptr<TFormEditSatXML> makeSatXmlEditor(QWidget* parent, FileSet& set, const Config& config, UiPort& ui,
-                                                  const Translator& translator) {
+std::unique_ptr<TFormEditSatXML> makeSatXmlEditor(QWidget* parent, FileSet& set, const Config& config,
+                                                  UiPort& ui, const Translator& translator) {
     const std::filesystem::path file = std::filesystem::path(set.Dir) / "satellites.xml";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
@@ -51,10 +52,12 @@ std::unique_ptr<TFormEditSatXML> makeSatXmlEditor(QWidget* parent, FileSet& set,
         ui.message(BoxKind::Warning, ui.tr("% invalid transponder definitions skipped. See the log for more "
                                            "information.~This is not a severe error, you can just continue.",
                                            {std::to_string(read.invalid)}));
-    return std::make_unique<TFormEditSatXML>(set, file.string(), SatXmlOptionsOf(config), ui, translator, parent);
+    return std::make_unique<TFormEditSatXML>(set, file.string(), SatXmlOptionsOf(config), ui, translator,
+                                             parent);
 }
 
-void runEditSatXML(QWidget* parent, FileSet& set, const Config& config, UiPort& ui, const Translator& translator) {
+void runEditSatXML(QWidget* parent, FileSet& set, const Config& config, UiPort& ui,
+                   const Translator& translator) {
     if (std::unique_ptr<TFormEditSatXML> editor = makeSatXmlEditor(parent, set, config, ui, translator))
         editor->exec();
 }

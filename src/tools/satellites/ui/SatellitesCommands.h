@@ -24,9 +24,10 @@ void runClearSatXML(QWidget* parent, FileSet& set, const Config& config, UiPort&
 
 // The editor on Dir's satellites.xml, read and ready to show; nullptr (after its box) when the
 // file is missing or refused.
-std::unique_ptr<TFormEditSatXML> makeSatXmlEditor(QWidget* parent, FileSet& set, const Config& config, UiPort& ui,
-                                                  const Translator& translator);
+std::unique_ptr<TFormEditSatXML> makeSatXmlEditor(QWidget* parent, FileSet& set, const Config& config,
+                                                  UiPort& ui, const Translator& translator);
 // "Edit satellites.xml..." (fmEditSatXML): the editor, shown modally.
-void runEditSatXML(QWidget* parent, FileSet& set, const Config& config, UiPort& ui, const Translator& translator);
+void runEditSatXML(QWidget* parent, FileSet& set, const Config& config, UiPort& ui,
+                   const Translator& translator);
 
 }  // namespace kestrova::ui

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <vector>
 
 #include "BoxTexts.h"
 #include "SatXmlModel.h"
@@ -42,7 +43,7 @@ class WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-constexpr const char* kTitles[kSatXmlColumnCount] = {"Pos",    "Name",       "Freq", "Pol",  "Symb", "FEC",
+constexpr const char* kTitles[kSatXmlColumnCount] = {"Pos",   "Name",   "Freq",       "Pol",  "Symb", "FEC",
                                                      "Flags", "System", "Modulation", "ONID", "TSID"};
 constexpr int kWidths[kSatXmlColumnCount] = {60, 260, 90, 40, 90, 40, 50, 60, 80, 60, 60};
 
@@ -73,7 +74,8 @@ TFormEditSatXML::TFormEditSatXML(FileSet& set, std::string file, const SatXmlCom
     grid->addAction(ui_->aInsert);
     grid->addAction(ui_->aInsertCopy);
     grid->addAction(ui_->aDelete);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &TFormEditSatXML::onCurrentChanged);
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TFormEditSatXML::onCurrentChanged);
     connect(model_, &SatXmlModel::valueRefused, this, [this](const QString& text) {
         port_.message(BoxKind::Error, ztLngTrns("'%' is not a valid integer value", {text.toStdString()}));
     });
@@ -95,7 +97,8 @@ TFormEditSatXML::TFormEditSatXML(FileSet& set, std::string file, const SatXmlCom
 
 TFormEditSatXML::~TFormEditSatXML() = default;
 
-std::string TFormEditSatXML::ztLngTrns(std::string_view english, std::initializer_list<std::string_view> args) const {
+std::string TFormEditSatXML::ztLngTrns(std::string_view english,
+                                       std::initializer_list<std::string_view> args) const {
     return translator_.ztLngTrns("FormEditSatXML", english, args);
 }
 
@@ -120,10 +123,11 @@ void TFormEditSatXML::FormShow() {
     ui_->aDelete->setText(Text(ztLngTrns("Delete transponder")));
     ui_->lCountCaption->setText(Text(ztLngTrns("Number of transponders in table:")));
 
-    const std::initializer_list<std::pair<const char*, std::initializer_list<const char*>>> codes = {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> codes = {
         {"Polarization:", {"0: Horizontal", "1: Vertical", "2: Circular Left", "3: Circular Right"}},
         {"FEC:",
-         {"0: Auto", "1: 1/2", "2: 2/3", "3: 3/4", "4: 5/6", "5: 7/8", "6: 8/9", "7: 3/5", "8: 4/5", "9: 9/10"}},
+         {"0: Auto", "1: 1/2", "2: 2/3", "3: 3/4", "4: 5/6", "5: 7/8", "6: 8/9", "7: 3/5", "8: 4/5",
+          "9: 9/10"}},
         {"Flags:", {"1: Network Scan", "2: Use BAT", "4: Use ONIT", "8: Skip NITs of known networks"}},
         {"System:", {"0: DVB-S", "1: DVB-S2"}},
         {"Modulation:", {"0: Auto", "1: QPSK", "2: 8PSK"}},
