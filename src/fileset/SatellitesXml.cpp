@@ -40,37 +40,41 @@ std::optional<std::string_view> Value(std::string_view element, std::string_view
     }
 }
 
-// The attributes of the element that the row has no field for, in their order.
-std::vector<SatXmlAttribute> OtherAttributes(std::string_view element) {
-    std::vector<SatXmlAttribute> out;
+struct AttributeView {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The name="value" pairs of the element in their order, in one pass. False when the element
+// holds something else before its end (the named attributes are then looked up by search).
+bool Attributes(std::string_view element, std::vector<AttributeView>& out) {
+    out.clear();
     size_t i = element.find_first_of(" \t");
-    while (i != std::string_view::npos && i < element.size()) {
+    if (i == std::string_view::npos) return true;
+    while (true) {
         while (i < element.size() && IsBlank(element[i]))
             ++i;
-        size_t nameStart = i;
+        if (i >= element.size() || element[i] == '/' || element[i] == '>') return true;
+        const size_t nameStart = i;
         while (i < element.size() && !IsBlank(element[i]) && element[i] != '=' && element[i] != '/' &&
                element[i] != '>')
             ++i;
-        if (i == nameStart || i + 1 >= element.size() || element[i] != '=' || element[i + 1] != '"') break;
-        std::string_view name = element.substr(nameStart, i - nameStart);
-        size_t valueStart = i + 2;
-        size_t end = element.find('"', valueStart);
-        if (end == std::string_view::npos) break;
-        if (std::find(std::begin(kTransponderAttributes), std::end(kTransponderAttributes), name) ==
-            std::end(kTransponderAttributes))
-            out.push_back({std::string(name), std::string(element.substr(valueStart, end - valueStart))});
+        if (i == nameStart || i + 1 >= element.size() || element[i] != '=' || element[i + 1] != '"')
+            return false;
+        const size_t valueStart = i + 2;
+        const size_t end = element.find('"', valueStart);
+        if (end == std::string_view::npos) return false;
+        out.push_back(
+            {element.substr(nameStart, i - nameStart), element.substr(valueStart, end - valueStart)});
         i = end + 1;
     }
-    return out;
 }
 
-// The line from its tag on (a satellite part is taken before a transponder on the same line).
-std::optional<std::string_view> Element(std::string_view line, std::string_view tag,
-                                        std::initializer_list<std::string_view> firstAttributes) {
-    for (std::string_view first : firstAttributes) {
-        std::string probe;
-        probe.append(tag).push_back(' ');
-        probe.append(first).append("=\"");
+// The line from the first of the probes it holds on (a satellite part is taken before a
+// transponder on the same line).
+std::optional<std::string_view> Element(std::string_view line,
+                                        std::initializer_list<std::string_view> probes) {
+    for (std::string_view probe : probes) {
         size_t at = line.find(probe);
         if (at != std::string_view::npos) return line.substr(at);
     }
@@ -146,9 +150,23 @@ class Reader {
     void transponder(std::string_view line, std::string_view element) {
         // A satellite that could not be read takes its transponders with it.
         if (!problem_.empty()) return skip(problem_, line);
+        const bool clean = Attributes(element, attrs_);
         std::optional<std::string_view> v[8];
-        for (size_t i = 0; i < 8; ++i)
-            v[i] = Value(element, kTransponderAttributes[i]);
+        std::vector<SatXmlAttribute> extra;
+        for (const AttributeView& a : attrs_) {
+            const auto* known =
+                std::find(std::begin(kTransponderAttributes), std::end(kTransponderAttributes), a.name);
+            if (known == std::end(kTransponderAttributes)) {
+                extra.push_back({std::string(a.name), std::string(a.value)});
+                continue;
+            }
+            std::optional<std::string_view>& slot =
+                v[static_cast<size_t>(known - std::begin(kTransponderAttributes))];
+            if (!slot) slot = a.value;
+        }
+        if (!clean)
+            for (size_t i = 0; i < 8; ++i)
+                if (!v[i]) v[i] = Value(element, kTransponderAttributes[i]);
         if (!v[1]) return skip(ui_.tr("Invalid satellites.xml record skipped: symbol_rate not found"), line);
         if (!v[2]) return skip(ui_.tr("Invalid satellites.xml record skipped: polarization not found"), line);
         if (!v[3]) return skip(ui_.tr("Invalid satellites.xml record skipped: fec_inner not found"), line);
@@ -175,7 +193,7 @@ class Reader {
         row.Modulation = n[5];
         row.ONID = n[6];
         row.TSID = n[7];
-        row.Extra = OtherAttributes(element);
+        row.Extra = std::move(extra);
 
         const size_t hash = DuplicateHash(row);
         auto [first, last] = seen_.equal_range(hash);
@@ -206,6 +224,7 @@ class Reader {
     int32_t pos_ = 0;
     std::string problem_;  // why the current satellite line was refused
     std::unordered_multimap<size_t, size_t> seen_;
+    std::vector<AttributeView> attrs_;
 };
 
 }  // namespace
@@ -232,10 +251,10 @@ SatXmlReadResult ParseSatXML(std::string_view content, std::string_view source, 
     }
     Reader reader(ui, fresh);
     do {
-        if (std::optional<std::string_view> sat = Element(line, "<sat", {"name", "flags"}))
+        if (std::optional<std::string_view> sat = Element(line, {"<sat name=\"", "<sat flags=\""}))
             reader.satellite(line, *sat);
         else if (std::optional<std::string_view> tp =
-                     Element(line, "<transponder", {"frequency", "fec_inner"}))
+                     Element(line, {"<transponder frequency=\"", "<transponder fec_inner=\""}))
             reader.transponder(line, *tp);
     } while (lines.next(line));
     table = std::move(fresh);
