@@ -91,7 +91,8 @@ bool SatXmlModel::setData(const QModelIndex& index, const QVariant& value, int r
         const QByteArray bytes = text.trimmed().toUtf8();
         if (bytes.isEmpty()) {
             row.*f = std::nullopt;
-        } else if (std::optional<int32_t> v = ParseDec(std::string_view(bytes.constData(), bytes.size()))) {
+        } else if (std::optional<int32_t> v =
+                       ParseDec(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
             row.*f = *v;
         } else {
             emit valueRefused(text);
