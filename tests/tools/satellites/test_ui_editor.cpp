@@ -2,6 +2,7 @@
 // checks, the row commands, Reload, Save and Cancel, against the file written.
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
 
@@ -255,6 +256,41 @@ class SatXmlEditorTest : public QObject {
         QCOMPARE(ui.boxes.back().text,
                  std::string("1 invalid transponder definitions skipped. See the log for more "
                              "information.\nThis is not a severe error, you can just continue."));
+    }
+
+    // Typing into the grid: the cell editor's text reaches the row, and leaving the row by the
+    // keyboard stores it through the checks.
+    void typingInTheGridStoresTheRowOnLeavingIt() {
+        Editor e;
+        QTableView* grid = e.form->form().gridSatXML;
+        e.form->activateWindow();
+        grid->setFocus();
+        auto type = [&](int row, int column, const QString& text) {
+            grid->setCurrentIndex(e.model().index(row, column));
+            grid->edit(grid->currentIndex());
+            QLineEdit* editor = grid->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            // The delegate commits and closes its editor through the event loop.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        type(0, kPol, "7");
+        QCOMPARE(e.model().rows().editing(), 0);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(e.ui.boxes.back().text, std::string("Polarization must be a value in the range 0 - 3"));
+        QCOMPARE(e.form->currentRow(), 0);
+        type(0, kPol, "1");
+        type(0, kName, QString::fromUtf8("Hispasat Ünal"));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(e.form->currentRow(), 1);
+        QCOMPARE(e.model().rows().editing(), -1);
+        QVERIFY(e.form->save());
+        const std::vector<SatXmlRow> rows = e.written();
+        QCOMPARE(rows[0].Pol, 1);
+        QCOMPARE(rows[0].Name, std::string("Hispasat \xdcnal"));  // Latin-1, as the file declares
     }
 
     // A full file: loading and scrolling the grid touch only what is shown.
