@@ -287,6 +287,14 @@ class SatXmlEditorTest : public QObject {
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(e.form->currentRow(), 1);
         QCOMPARE(e.model().rows().editing(), -1);
+        // A command from the popup takes the text of a cell still being edited.
+        grid->edit(e.model().index(1, kSymb));
+        QLineEdit* open = grid->findChild<QLineEdit*>();
+        QVERIFY(open && open->isVisible());
+        open->setText("27000000");
+        e.form->insertCopyOfTransponder();
+        QCOMPARE(e.cell(1, kSymb), QString("27000000"));
+        QCOMPARE(e.cell(2, kSymb), QString("27000000"));
         QVERIFY(e.form->save());
         const std::vector<SatXmlRow> rows = e.written();
         QCOMPARE(rows[0].Pol, 1);

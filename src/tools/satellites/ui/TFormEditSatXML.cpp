@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <vector>
 
 #include "BoxTexts.h"
@@ -34,6 +36,29 @@ Answer AskOkAbort(QWidget* parent, const std::string& text) {
     box.exec();
     return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
 }
+
+// The grid's delegate, which can hand an open cell editor's text to the row before a command
+// that does not move the cursor (a popup entry, a button reached by a shortcut).
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        open_ = editor;
+        return editor;
+    }
+    void finishEditing() {
+        if (!open_ || !open_->isVisible()) return;
+        QWidget* editor = open_;
+        open_ = nullptr;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+  private:
+    mutable QPointer<QWidget> open_;
+};
 
 class WaitCursor {
   public:
@@ -66,6 +91,7 @@ TFormEditSatXML::TFormEditSatXML(FileSet& set, std::string file, const SatXmlCom
 
     QTableView* grid = ui_->gridSatXML;
     grid->setModel(model_);
+    grid->setItemDelegate(new CellDelegate(grid));
     // Fixed row heights: the view never measures the 15,000 rows of a full file.
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
@@ -166,6 +192,7 @@ void TFormEditSatXML::updateCount() {
 }
 
 bool TFormEditSatXML::leaveRow() {
+    static_cast<CellDelegate*>(ui_->gridSatXML->itemDelegate())->finishEditing();
     const SatXmlCheck check = model_->post();
     if (check.ok) {
         updateCount();
