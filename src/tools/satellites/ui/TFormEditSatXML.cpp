@@ -70,7 +70,7 @@ class WaitCursor {
 
 constexpr const char* kTitles[kSatXmlColumnCount] = {"Pos",   "Name",   "Freq",       "Pol",  "Symb", "FEC",
                                                      "Flags", "System", "Modulation", "ONID", "TSID"};
-constexpr int kWidths[kSatXmlColumnCount] = {60, 260, 90, 40, 90, 40, 50, 60, 80, 60, 60};
+constexpr int kWidths[kSatXmlColumnCount] = {50, 230, 80, 35, 80, 35, 40, 55, 75, 50, 50};
 
 }  // namespace
 
