@@ -134,10 +134,26 @@ class Reader {
     int invalid = 0;
 
     void satellite(std::string_view line, std::string_view element) {
-        name_ = std::string(Value(element, "name").value_or(std::string_view()));
-        flags_ = std::string(Value(element, "flags").value_or(std::string_view()));
+        // Taken from the element's attributes in order, so that a name holding text such as
+        // ` flags=` reads back as written; by search when the element is not well formed.
+        const bool clean = Attributes(element, attrs_);
+        std::optional<std::string_view> found[3];
+        constexpr std::string_view kNames[3] = {"name", "flags", "position"};
+        for (size_t i = 0; i < 3; ++i) {
+            if (clean) {
+                for (const AttributeView& a : attrs_)
+                    if (a.name == kNames[i]) {
+                        found[i] = a.value;
+                        break;
+                    }
+            } else {
+                found[i] = Value(element, kNames[i]);
+            }
+        }
+        name_ = std::string(found[0].value_or(std::string_view()));
+        flags_ = std::string(found[1].value_or(std::string_view()));
         problem_.clear();
-        std::optional<std::string_view> pos = Value(element, "position");
+        std::optional<std::string_view> pos = found[2];
         std::optional<int32_t> value = pos ? ParseDec(*pos) : std::nullopt;
         if (!pos)
             problem_ = ui_.tr("Invalid satellites.xml record skipped: % not found", {"position"});

@@ -325,3 +325,42 @@ TEST_F(SatXml, BackupRuleAndDeleteBackup) {
     EXPECT_EQ(WriteSatXML("/nonexistent/satellites.xml", t, options, stamp, ui, &error), -1);
     EXPECT_FALSE(error.empty());
 }
+
+// Damaged copies of a file never crash the reader, and what the writer makes of any of them reads
+// back as the same rows.
+TEST_F(SatXml, DamagedFilesReadAndWhatIsWrittenReadsBackTheSame) {
+    const std::string base = ReadFile(test::FixturePath("satxml") / "basic.xml");
+    const char pieces[] = {'"', '<', '>', '/', '=', ' ', '\n', '\r', 'x', '1', '-', '\t', '&', '\xfc'};
+    uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<size_t>(seed >> 33);
+    };
+    for (int round = 0; round < 1000; ++round) {
+        std::string text = base;
+        for (size_t n = next() % 8 + 1; n > 0; --n) {
+            const size_t at = next() % text.size();
+            switch (next() % 3) {
+                case 0:
+                    text[at] = pieces[next() % sizeof pieces];
+                    break;
+                case 1:
+                    text.erase(at, next() % 12);
+                    break;
+                default:
+                    text.insert(at, text.substr(next() % text.size(), next() % 40));
+                    break;
+            }
+        }
+        SatXmlTable table;
+        ScriptedUi quiet;
+        if (!ParseSatXML(text, "satellites.xml", table, quiet).ok) continue;
+        const std::vector<SatXmlRow> rows = table.rows;
+        SatXmlTable again;
+        ASSERT_TRUE(ParseSatXML(SatXmlText(table, stamp), "satellites.xml", again, quiet).ok) << text;
+        if (again.rows != rows) {
+            SatXmlTable a{again.rows, {}}, b{rows, {}};
+            FAIL() << text << "\n----\n" << SatXmlText(b, stamp) << "\n----\n" << SatXmlText(a, stamp);
+        }
+    }
+}
