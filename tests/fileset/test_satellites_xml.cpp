@@ -251,6 +251,14 @@ TEST_F(SatXml, ElementsFollowNameFlagsAndPositionOfTheRowsInTableOrder) {
                   "\t\t<transponder frequency=\"6" +
                   tp + "\t</sat>\n</satellites>\n");
 
+    // Transponders read before any satellite line still get an element of their own.
+    SatXmlTable orphan;
+    orphan.rows = {row("", "", 0, 7)};
+    EXPECT_EQ(SatXmlText(orphan, stamp),
+              "<satellites>\n\t<sat name=\"\" flags=\"\" position=\"0\">\n"
+              "\t\t<transponder frequency=\"7" +
+                  tp + "\t</sat>\n</satellites>\n");
+
     SatXmlTable empty;
     empty.header = {"<?xml version=\"1.0\"?>"};
     EXPECT_EQ(SatXmlText(empty, stamp), "<?xml version=\"1.0\"?>\n<satellites>\n</satellites>\n");

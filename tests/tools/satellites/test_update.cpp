@@ -192,6 +192,20 @@ TEST_F(SatXmlUpdate, NewRowsFollowTheFileOrderOnlyWithNewAtBottom) {
     }
 }
 
+// After a clear has removed rows, the added ones still follow every row kept.
+TEST_F(SatXmlUpdate, ClearWithNewAtBottomPutsAddedRowsAfterTheKeptOnes) {
+    writeFile(kWest + Line(10100000) + Line(10200000) +
+              Line(12000000, " system=\"0\" modulation=\"1\" onid=\"1\" tsid=\"1\"") + "  </sat>\n");
+    addService({-300, 12000000, 0, 27500000, 3, 0, 1, 1, 1});
+    addService({-300, 11000000, 0, 27500000, 3, 0, 1, 1, 2});
+    options.NewSatXMLBottom = true;
+    ASSERT_TRUE(run(true));
+    std::vector<int32_t> freqs;
+    for (const SatXmlRow& r : written())
+        freqs.push_back(r.Freq);
+    EXPECT_EQ(freqs, (std::vector<int32_t>{12000000, 11000000}));
+}
+
 TEST_F(SatXmlUpdate, StreamsOfAFrequencyAreNotReplacedByTheSetsTransponder) {
     writeFile(kWest + Line(11471000, " is_id=\"0\"") + Line(11471000, " is_id=\"1\"") + "  </sat>\n");
     addService({-300, 11471000, 0, 27500000, 3, 1, 2, 1, 1});
