@@ -133,6 +133,11 @@ class Reader {
 
     int invalid = 0;
 
+    void reserve(size_t rows) {
+        seen_.reserve(rows);
+        table_.rows.reserve(rows);
+    }
+
     void satellite(std::string_view line, std::string_view element) {
         // Taken from the element's attributes in order, so that a name holding text such as
         // ` flags=` reads back as written; by search when the element is not well formed.
@@ -266,6 +271,8 @@ SatXmlReadResult ParseSatXML(std::string_view content, std::string_view source, 
         return result;
     }
     Reader reader(ui, fresh);
+    // About one transponder a line of 100 bytes: no rehashing or regrowth on a full file.
+    reader.reserve(content.size() / 100 + 16);
     do {
         if (std::optional<std::string_view> sat = Element(line, {"<sat name=\"", "<sat flags=\""}))
             reader.satellite(line, *sat);
