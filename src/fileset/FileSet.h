@@ -19,6 +19,8 @@ struct FileSet {
     LockTable cdsLock;
     AltTable cdsAlt;
     PosTable cdsPos;
+    // The rows of satellites.xml while its commands work on them; each command reads the file anew.
+    SatXmlTable cdsSatXML;
     BouquetTree tree;
 
     // Working state.

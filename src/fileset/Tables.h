@@ -171,6 +171,44 @@ struct PosRow {
     std::string PosName;
 };
 
+// One attribute of a satellites.xml transponder line that the row has no field for (multistream,
+// T2-MI, inversion, rolloff, pilot, ...): kept as the file holds it and written back.
+struct SatXmlAttribute {
+    std::string name;
+    std::string value;
+    bool operator==(const SatXmlAttribute&) const = default;
+};
+
+// One row of cdsSatXML: a transponder of satellites.xml with its satellite's name, flags and
+// position repeated.
+struct SatXmlRow {
+    int32_t Pos = 0;
+    int32_t Freq = 0;
+    int32_t Pol = 0;
+    int32_t Symb = 0;
+    int32_t FEC = 0;
+    std::string Flags;
+    std::optional<int32_t> System;
+    std::optional<int32_t> Modulation;
+    std::optional<int32_t> ONID;
+    std::optional<int32_t> TSID;
+    std::string Name;  // the file's bytes, entities as written
+    int32_t SeqNr = 0;
+    std::vector<SatXmlAttribute> Extra;  // in file order
+
+    bool operator==(const SatXmlRow&) const = default;
+};
+
+// cdsSatXML with the header lines that come before "<satellites>" (SatXMLHdr).
+struct SatXmlTable {
+    std::vector<SatXmlRow> rows;
+    std::vector<std::string> header;
+    void clear() {
+        rows.clear();
+        header.clear();
+    }
+};
+
 constexpr int32_t kPosTerrestrial = 8888;
 constexpr int32_t kPosCable = 9999;
 
