@@ -9,3 +9,12 @@ kestrova_add_gtest(test_details_core
     ${CMAKE_CURRENT_LIST_DIR}/details/test_picon_names.cpp
   LIBS kestrova_details)
 target_include_directories(test_details_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/details)
+
+if(TARGET kestrova_details_ui)
+  add_executable(details_test_ui ${CMAKE_CURRENT_LIST_DIR}/details/test_ui_details.cpp)
+  target_link_libraries(details_test_ui PRIVATE kestrova_details_ui Qt6::Test)
+  target_compile_definitions(details_test_ui PRIVATE KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  set_target_properties(details_test_ui PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/tools/details/ui)
+  add_test(NAME details_test_ui COMMAND details_test_ui)
+  set_tests_properties(details_test_ui PROPERTIES LABELS details ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()
