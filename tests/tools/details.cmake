@@ -7,6 +7,7 @@ kestrova_add_gtest(test_details_core
     ${CMAKE_CURRENT_LIST_DIR}/details/test_key_changes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/details/test_transponder_editor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/details/test_picon_names.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/details/test_real_set.cpp
   LIBS kestrova_details)
 target_include_directories(test_details_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/details)
 
