@@ -19,3 +19,22 @@ if(TARGET kestrova_details_ui)
   add_test(NAME details_test_ui COMMAND details_test_ui)
   set_tests_properties(details_test_ui PROPERTIES LABELS details ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endif()
+
+# The dialog opened for a service clicked in the real window's services list, under Xvfb.
+if(TARGET kestrova_details_ui AND TARGET kestrova_editing_ui)
+  add_executable(details_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/details/details_e2e_driver.cpp)
+  target_link_libraries(details_e2e_driver PRIVATE kestrova_details_ui kestrova_editing_ui Qt6::Test)
+  target_include_directories(details_e2e_driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+  set_target_properties(details_e2e_driver PROPERTIES AUTOUIC_SEARCH_PATHS
+    "${CMAKE_SOURCE_DIR}/src/shell/ui;${CMAKE_SOURCE_DIR}/src/tools/details/ui")
+  find_package(Python3 COMPONENTS Interpreter)
+  find_program(KESTROVA_DETAILS_XVFB Xvfb)
+  if(Python3_Interpreter_FOUND AND KESTROVA_DETAILS_XVFB)
+    add_test(NAME details_e2e
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_details.py
+        --driver $<TARGET_FILE:details_e2e_driver>
+        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_details.png)
+    set_tests_properties(details_e2e PROPERTIES LABELS details TIMEOUT 180)
+  endif()
+endif()
