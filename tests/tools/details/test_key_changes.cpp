@@ -8,6 +8,7 @@
 #include "ListOptions.h"
 #include "ServiceDetails.h"
 #include "ShownBouquet.h"
+#include "TransponderEditor.h"
 
 using namespace kestrova;
 using test::Contains;
@@ -182,6 +183,34 @@ TEST_P(DetailsRoundTrip, EditAndCopyAreWrittenAndReadBack) {
     }
     EXPECT_EQ(s.service(c.sid)->servName, "Edited");
     EXPECT_EQ(s.service(c.sid + 0x100)->servName, "Copied");
+}
+
+// A transponder's new frequency and key are written into every one of its services and read back.
+TEST_P(DetailsRoundTrip, TransponderChangeIsWrittenAndReadBack) {
+    const RoundTrip& c = GetParam();
+    test::OpenedSet s;
+    s.open(c.fixture, [&](const fs::path& dir) {
+        if (c.services)
+            test::WriteFile(dir / (std::string(c.fixture) == "v2" ? "services" : "lamedb"), c.services);
+    });
+    TransponderForm form = *ShowTransponder(s.set(), s.aceOf(c.sid), s.options);
+    TransponderFields f = form.fields;
+    const int32_t tsid = form.key.tsid + 0x10;
+    const int32_t mhz = std::stoi(f.frequency) + 8;
+    f.transponderId = std::to_string(tsid);
+    f.frequency = std::to_string(mhz);
+    TransponderSaved saved = SaveTransponder(s.set(), form, f, s.options, s.ui);
+    ASSERT_EQ(saved.status, TransponderSaveStatus::Saved) << saved.message;
+
+    s.saveAndReopen();
+    EXPECT_EQ(s.session.lastOpenErrors().services, 0) << s.ui.logText();
+    const ServiceRow* back = s.service(c.sid);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->servTSID, tsid);
+    EXPECT_EQ(back->servFreq, mhz * (std::string(c.stype) == "t" ? 1000000 : 1000));
+    EXPECT_EQ(back->servSTC, c.stype);
+    for (const ServiceRow& r : s.set().cdsSERV.rows())
+        EXPECT_NE(r.transponderKey(), form.key) << r.servName;
 }
 
 INSTANTIATE_TEST_SUITE_P(
