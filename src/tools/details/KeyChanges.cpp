@@ -71,7 +71,8 @@ MovedReferences MoveServiceReferences(FileSet& set, const ServiceKey& from, cons
     return moved;
 }
 
-size_t MoveShownServiceRows(ShownBouquet& shown, const ServiceKey& from, const ServiceKey& to) {
+size_t MoveShownServiceRows(ShownBouquet& shown, const ServiceKey& from, const ServiceKey& to,
+                            const FileSetOptions& options) {
     size_t n = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
         const DetRow& r = shown.row(i);
@@ -82,7 +83,39 @@ size_t MoveShownServiceRows(ShownBouquet& shown, const ServiceKey& from, const S
         m.TSID = to.tsid;
         m.NID = to.nid;
         m.ServType = to.type;
+        m.typeText = TrnsServType(to.type, options);
         ++n;
+    }
+    return n;
+}
+
+size_t RenameServiceReferences(FileSet& set, const ServiceKey& key, const std::string& oldName,
+                               const std::string& newName, ShownBouquet* shown) {
+    size_t n = 0;
+    if (oldName == newName) return n;
+    for (BouquetKind kind : kKinds) {
+        EntryTable& table = set.entries(kind);
+        for (size_t i = 0; i < table.size(); ++i) {
+            const EntryRow& e = table[i];
+            // An alternatives entry's name is its group's, which the group files are matched by.
+            if (e.T != kEntryService || !e.AltFilename.empty() || e.key() != key || e.Name != oldName)
+                continue;
+            table.mutableRow(i).Name = newName;
+            ++n;
+        }
+    }
+    for (size_t i : set.cdsAlt.withKey(key)) {
+        if (set.cdsAlt[i].altName != oldName) continue;
+        set.cdsAlt.mutableRow(i).altName = newName;
+        ++n;
+    }
+    if (shown) {
+        for (size_t i = 0; i < shown->size(); ++i) {
+            const DetRow& r = shown->row(i);
+            if (r.T != kEntryService || r.hasAlternatives() || r.key() != key || r.Name != oldName) continue;
+            shown->mutableRow(i).Name = newName;
+            ++n;
+        }
     }
     return n;
 }

@@ -3,6 +3,7 @@
 // alternatives members that refer to it follow, so a save writes no reference to the old key.
 // Stream entries, markers and stream locks name no service and are left alone.
 #include <cstddef>
+#include <string>
 
 #include "FileSet.h"
 #include "Options.h"
@@ -25,7 +26,13 @@ bool EntryNamesService(char kind);
 MovedReferences MoveServiceReferences(FileSet& set, const ServiceKey& from, const ServiceKey& to,
                                       const FileSetOptions& options);
 // The same in the rows of the shown bouquet (its live copy); returns the rows changed.
-size_t MoveShownServiceRows(ShownBouquet& shown, const ServiceKey& from, const ServiceKey& to);
+size_t MoveShownServiceRows(ShownBouquet& shown, const ServiceKey& from, const ServiceKey& to,
+                            const FileSetOptions& options);
+
+// The display names that copy the service's name (its entries and alternatives members showing
+// the old name) take the new one; own names of entries stay. Returns the rows changed.
+size_t RenameServiceReferences(FileSet& set, const ServiceKey& key, const std::string& oldName,
+                               const std::string& newName, ShownBouquet* shown);
 
 // Whether moving the services of transponder `from` onto `to` would give two services one
 // identity (a service of `from` has the SID and type of one already on `to`).

@@ -330,12 +330,15 @@ DetailsSaved SaveServiceDetails(FileSet& set, const DetailsForm& form, const Det
         const auto i = static_cast<size_t>(form.row);
         saved.from = set.cdsSERV[i].key();
         saved.aceNr = row.servAceNr;
+        const std::string oldName = set.cdsSERV[i].servCleanName;
+        const std::string newName = row.servCleanName;
         set.cdsSERV.mutableRow(i) = std::move(row);
         if (saved.from != saved.to) {
             set.cdsSERV.reindex();
             MoveServiceReferences(set, saved.from, saved.to, options);
-            if (shown) MoveShownServiceRows(*shown, saved.from, saved.to);
+            if (shown) MoveShownServiceRows(*shown, saved.from, saved.to, options);
         }
+        RenameServiceReferences(set, saved.to, oldName, newName, shown);
     } else {
         set.HighAceNr += 1;
         row.servAceNr = set.HighAceNr;

@@ -92,6 +92,34 @@ TEST(IdentityChange, EntriesLocksAndAlternativesFollowIntoTheWrittenFiles) {
     EXPECT_EQ(s.session.lastOpenErrors().total(), 0) << s.ui.logText();
 }
 
+TEST(Rename, EntriesShowTheNewNameAndAlternativesGroupsKeepTheirs) {
+    test::OpenedSet s;
+    s.open("v4");
+    Shown shown;
+    ASSERT_TRUE(shown.bouquet.ShowDetails(s.set(), BouquetKind::TV, s.set().tree.tv().child(0).data.Number));
+    // Named like the group it leads first, then renamed again: the group's entry keeps "News".
+    ASSERT_TRUE(Edit(
+                    s, 1, [](DetailsFields& f) { f.name = "News"; }, &shown.bouquet)
+                    .ok);
+    ASSERT_TRUE(Edit(
+                    s, 1, [](DetailsFields& f) { f.name = "Erstes"; }, &shown.bouquet)
+                    .ok);
+    std::vector<std::string> names;
+    for (const DetRow& r : shown.bouquet.rows())
+        if (r.key() == ServiceKey{1, 0xC00000, 0x401, 1, 1}) names.push_back(r.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Erstes", "News"}));
+    for (size_t i : s.set().cdsAlt.withKey(ServiceKey{1, 0xC00000, 0x401, 1, 1}))
+        EXPECT_EQ(s.set().cdsAlt[i].altName, "Erstes");
+    shown.bouquet.StoreDetails(s.set());
+
+    s.saveAndReopen();
+    EXPECT_TRUE(Contains(s.file("userbouquet.favourites.tv"), "FROM BOUQUET \"alternatives.news.tv\""));
+    const std::string alt = s.file("alternatives.news.tv");
+    EXPECT_TRUE(Contains(alt, "#NAME News")) << alt;
+    EXPECT_TRUE(Contains(alt, "1:0:1:1:401:1:C00000:0:0:0:")) << alt;
+    EXPECT_TRUE(Contains(s.file("lamedb"), "\nErstes\n"));
+}
+
 TEST(IdentityChange, ACollisionIsRefusedAndEveryTableStaysAsItWas) {
     test::OpenedSet s;
     s.open("v4");
