@@ -1,0 +1,112 @@
+// Drives the real main window with the details dialog the way a user does: the set opens at start,
+// a service is clicked in the services list, its details are opened for it as the services list's
+// command does, the name and the video PID are typed and Save is clicked, then the toolbar's Save
+// writes the set. Prints "name=value" lines for tests/peers/e2e_details.py.
+//
+// Usage: details_e2e_driver --new-name TEXT --pid N [--screenshot FILE]
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "EditingLists.h"
+#include "Numbers.h"
+#include "QtUiPort.h"
+#include "TFormDetail.h"
+#include "TFormMain.h"
+#include "e2e_driver_support.h"
+#include "ui_TFormDetail.h"
+#include "ui_TFormMain.h"
+
+using namespace kestrova;
+using namespace kestrova::ui;
+using namespace kestrova::ui::test;
+
+namespace {
+
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Kestrova");
+    QCommandLineParser args;
+    args.addOptions({{"new-name", "the new name", "text"},
+                     {"pid", "the new video PID (decimal)", "n"},
+                     {"screenshot", "picture of the dialog", "file"}});
+    args.process(app);
+
+    ProgramWindow window(&MakeEditingLists);
+    if (!window.show()) return 2;
+    TFormMain& main = window.main;
+    Ui::TFormMain& f = main.form();
+    auto& lists = static_cast<EditingLists&>(main.lists());
+    BoxAnswerer answerer("OK");
+    Out("loaded", main.session().loaded() ? "1" : "0");
+
+    // A service with a name and a package and one audio PID, clicked in the list.
+    const ServiceView& view = lists.services();
+    size_t row = 0;
+    while (row < view.rowCount() &&
+           (view.service(row).servName.empty() || view.service(row).servPackage.empty() ||
+            view.service(row).serv3PID != 0 || view.service(row).servSTC != "s"))
+        ++row;
+    if (row >= view.rowCount()) return 2;
+    QTableView* list = f.lvServ;
+    const QModelIndex index = list->model()->index(static_cast<int>(row), 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    const std::vector<int32_t> selected = view.selectedAceNrs();
+    if (selected.size() != 1) return 2;
+    const ServiceRow& s = view.service(row);
+    Out("service.name", s.servName);
+    Out("service.ref", HexLower(s.servSID, 4) + ":" + HexLower(s.servUniq, 8) + ":" +
+                           HexLower(s.servTSID, 4) + ":" + HexLower(s.servNID, 4) + ":" +
+                           std::to_string(s.servType));
+
+    TFormDetail dialog(main.session(), main.port(), main.config(), &main);
+    QTimer::singleShot(200, &dialog, [&] {
+        Ui::TFormDetail& d = dialog.form();
+        if (!QTest::qWaitForWindowExposed(&dialog)) std::fprintf(stderr, "dialog not shown\n");
+        dialog.activateWindow();
+        QApplication::setActiveWindow(&dialog);
+        QTest::qWait(100);
+        Out("dialog.name", d.eName->text().toStdString());
+        Retype(d.eName, args.value("new-name"));
+        Retype(d.eVPID, args.value("pid"));
+        Out("dialog.typed", (d.eName->text() + "|" + d.eVPID->text()).toStdString());
+        Screenshot(dialog, args.value("screenshot"));
+        QTest::mouseClick(d.bSave, Qt::LeftButton);
+        // A refused save keeps the dialog open: say why and give up.
+        QTimer::singleShot(3000, &dialog, [&] {
+            if (!dialog.isVisible()) return;
+            for (const std::string& t : answerer.texts)
+                Out("box", t);
+            const DetailsFields e = dialog.enteredFields();
+            auto why =
+                CheckServiceDetails(main.session().set(), dialog.shownForm(), e, main.fileSetOptions());
+            Out("refused", why.value_or("no check failed"));
+            dialog.reject();
+        });
+    });
+    const bool saved = dialog.runEditDetails(selected[0], &lists.shown());
+    Out("details.saved", saved ? "1" : "0");
+    Out("details.changed", main.session().changed() ? "1" : "0");
+    for (const std::string& t : answerer.texts)
+        Out("box", t);
+
+    QTest::mouseClick(f.ToolBar1->widgetForAction(f.tbSave), Qt::LeftButton);
+    Out("saved.changed", main.session().changed() ? "1" : "0");
+    main.close();
+    return main.isVisible() ? 3 : 0;
+}
