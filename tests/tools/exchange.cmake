@@ -5,6 +5,7 @@ kestrova_add_gtest(test_exchange_core
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/exchange/test_user_bouquet_import.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exchange/test_tab_export.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/exchange/test_tab_reimport.cpp
   LIBS kestrova_exchange)
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)

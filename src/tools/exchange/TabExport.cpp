@@ -16,13 +16,14 @@ namespace {
 constexpr size_t kProgressStep = 25;
 
 const char* const kServiceColumnNames[kServiceColumns] = {
-    "Service Name", "Package",        "Type",       "Satellite position", "Satellite name", "Frequency",
-    "Symbolrate",   "Polarization",   "FEC",        "Service ID",         "Transponder ID", "Network ID",
-    "Namespace",    "Channelnumber",  "Video PID",  "Audio PID",          "Teletext PID",   "PCR PID",
-    "AC3 PID",      "Flags",          "System",     "Modulation",
+    "Service Name", "Package",       "Type",      "Satellite position", "Satellite name", "Frequency",
+    "Symbolrate",   "Polarization",  "FEC",       "Service ID",         "Transponder ID", "Network ID",
+    "Namespace",    "Channelnumber", "Video PID", "Audio PID",          "Teletext PID",   "PCR PID",
+    "AC3 PID",      "Flags",         "System",    "Modulation",
 };
 
-const char* const kFecTexts[] = {"auto", " 1/2", " 2/3", " 3/4", " 5/6", " 7/8", " 8/9", " 3/5", " 4/5", " 9/10"};
+const char* const kFecTexts[] = {"auto", " 1/2", " 2/3", " 3/4", " 5/6",
+                                 " 7/8", " 8/9", " 3/5", " 4/5", " 9/10"};
 
 // A text field: a TAB, CR or LF inside would split the row, so each becomes a blank.
 void AppendText(std::string& out, std::string_view s) {
@@ -39,10 +40,13 @@ void AppendPosition(std::string& out, int32_t tenths, char decimalPoint) {
     out.append(s);
 }
 
-void Tab(std::string& out) { out.push_back('\t'); }
+void Tab(std::string& out) {
+    out.push_back('\t');
+}
 
 // Columns 1 to 22 of a satellite or cable service, without a line end.
-void AppendServiceColumns(std::string& out, const ServiceRow& s, const PosTable& positions, char decimalPoint) {
+void AppendServiceColumns(std::string& out, const ServiceRow& s, const PosTable& positions,
+                          char decimalPoint) {
     const bool sat = s.servSTC == "s";
     AppendText(out, s.servName);
     Tab(out);
@@ -83,7 +87,9 @@ void AppendServiceColumns(std::string& out, const ServiceRow& s, const PosTable&
     if (sat) out.append(s.servModulation == 2 ? "8PSK" : "QPSK");
 }
 
-bool SatOrCable(const ServiceRow& s) { return s.servSTC == "s" || s.servSTC == "c"; }
+bool SatOrCable(const ServiceRow& s) {
+    return s.servSTC == "s" || s.servSTC == "c";
+}
 
 std::string JoinHeader(std::initializer_list<const char*> lead) {
     std::string h;
@@ -113,10 +119,11 @@ std::vector<size_t> ExportOrder(const EntryTable& table, BouquetKind kind, int32
 
 bool AskToSaveFirst(UiPort& ui, ExchangeHooks& hooks) {
     if (!hooks.unsavedChanges()) return true;
-    Answer a = ui.ask(BoxKind::Warning,
-                      ui.tr("You made changes that are not yet saved!~~Do you want to save them before making an "
-                            "export file?"),
-                      Buttons::YesNoCancel);
+    Answer a =
+        ui.ask(BoxKind::Warning,
+               ui.tr("You made changes that are not yet saved!~~Do you want to save them before making an "
+                     "export file?"),
+               Buttons::YesNoCancel);
     if (a == Answer::Cancel) return false;
     return a != Answer::Yes || hooks.save();
 }

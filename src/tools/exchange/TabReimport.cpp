@@ -26,7 +26,9 @@ constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 constexpr size_t kProgressStep = 25;
 
 // Column c (one-based) of a line, empty past its end.
-std::string_view Col(const ExportFields& f, size_t c) { return c - 1 < f.size() ? f[c - 1] : std::string_view{}; }
+std::string_view Col(const ExportFields& f, size_t c) {
+    return c - 1 < f.size() ? f[c - 1] : std::string_view{};
+}
 
 // A whole number of tenths in the locale's format: an optional "-", digits, then optionally the
 // decimal separator and digits of which only the first may differ from 0.
@@ -48,8 +50,10 @@ std::optional<int32_t> ParseTenths(std::string_view s, char decimalPoint) {
     for (size_t i = 0; i < frac.size(); ++i) {
         char c = frac[i];
         if (c < '0' || c > '9') return std::nullopt;
-        if (i == 0) v += c - '0';
-        else if (c != '0') return std::nullopt;
+        if (i == 0)
+            v += c - '0';
+        else if (c != '0')
+            return std::nullopt;
     }
     if (dp != std::string_view::npos && frac.empty()) return std::nullopt;
     return static_cast<int32_t>(negative ? -v : v);
@@ -219,12 +223,15 @@ void Finish(FileSet& set, const ReimportResult& r, UiPort& ui, ExchangeHooks& ho
     hooks.setContentsAdded();
     auto n = [](int v) { return std::to_string(v); };
     std::string text =
-        bouquets ? ui.tr("Import of exported bouquets file finished. There were % services added, % bouquet "
-                         "entries added and % error(s) found (see log).",
-                         {n(r.servicesAdded), n(r.entriesAdded), n(r.errors)})
-                 : ui.tr("Import of exported services file finished. There were % services added and % error(s) "
-                         "found (see log).",
-                         {n(r.servicesAdded), n(r.errors)});
+        bouquets
+            ? ui.tr(
+                  "Import of exported bouquets file finished. There were % services added, % bouquet "
+                  "entries added and % error(s) found (see log).",
+                  {n(r.servicesAdded), n(r.entriesAdded), n(r.errors)})
+            : ui.tr(
+                  "Import of exported services file finished. There were % services added and % error(s) "
+                  "found (see log).",
+                  {n(r.servicesAdded), n(r.errors)});
     ui.log('i', text);
     if (r.servicesAdded > 0 || r.entriesAdded > 0) {
         hooks.setMenu(MenuState::Loaded);
@@ -292,9 +299,10 @@ ReimportResult ReimportServicesText(FileSet& set, std::string_view content, std:
     ReimportResult r;
     LineReader lines(content);
     if (!HeaderAccepted(content, kServiceColumns, 1, "Service Name", lines)) {
-        ui.message(BoxKind::Error,
-                   ui.tr("Empty or invalid file for import.~~A valid file:~- is a by Kestrova exported services "
-                         "file,~- has 22 columns (tab delimted),~- starts with a row containing the fieldnames."));
+        ui.message(
+            BoxKind::Error,
+            ui.tr("Empty or invalid file for import.~~A valid file:~- is a by Kestrova exported services "
+                  "file,~- has 22 columns (tab delimted),~- starts with a row containing the fieldnames."));
         return r;
     }
     r.accepted = true;
@@ -328,9 +336,10 @@ ReimportResult ReimportBouquetsText(FileSet& set, std::string_view content, std:
     ReimportResult r;
     LineReader lines(content);
     if (!HeaderAccepted(content, kBouquetColumns, 3, "Bouquet Type", lines)) {
-        ui.message(BoxKind::Error,
-                   ui.tr("Empty or invalid file for import.~~A valid file:~- is a by Kestrova exported bouquets "
-                         "file,~- has 26 columns (tab delimted),~- starts with a row containing the fieldnames."));
+        ui.message(
+            BoxKind::Error,
+            ui.tr("Empty or invalid file for import.~~A valid file:~- is a by Kestrova exported bouquets "
+                  "file,~- has 26 columns (tab delimted),~- starts with a row containing the fieldnames."));
         return r;
     }
     r.accepted = true;
@@ -425,24 +434,26 @@ ReimportResult ReimportBouquetsText(FileSet& set, std::string_view content, std:
 }
 
 bool PrepareEmptySet(FileSet& set, UiPort& ui, ExchangeHooks& hooks, bool bouquetsFile) {
-    Answer a = ui.ask(BoxKind::Question,
-                      ui.tr(bouquetsFile ? "No file-set open and no directory selected.~~You must first select or "
-                                           "create a directory before you can import your exported bouquets file "
-                                           "and save.~Do you want to select or create a directory now?"
-                                         : "No file-set open and no directory selected.~~You must first select or "
-                                           "create a directory before you can import your exported services file "
-                                           "and save.~Do you want to select or create a directory now?"),
-                      Buttons::YesNo);
+    Answer a =
+        ui.ask(BoxKind::Question,
+               ui.tr(bouquetsFile ? "No file-set open and no directory selected.~~You must first select or "
+                                    "create a directory before you can import your exported bouquets file "
+                                    "and save.~Do you want to select or create a directory now?"
+                                  : "No file-set open and no directory selected.~~You must first select or "
+                                    "create a directory before you can import your exported services file "
+                                    "and save.~Do you want to select or create a directory now?"),
+               Buttons::YesNo);
     if (a != Answer::Yes) return false;
     std::string dir = hooks.lastUsedDirectory();
     if (!IsFolder(dir)) dir.clear();
     if (!ui.selectDir(dir, true) || dir.empty()) return false;
     if (HoldsSetFiles(dir)) {
-        a = ui.ask(BoxKind::Question,
-                   ui.tr("You have selected a directory that already contains a file-set.~When you later save the "
-                         "set you are now building, you will completely overwrite the existing set.~~Are you sure "
-                         "want to continue with this directory?"),
-                   Buttons::YesNo);
+        a = ui.ask(
+            BoxKind::Question,
+            ui.tr("You have selected a directory that already contains a file-set.~When you later save the "
+                  "set you are now building, you will completely overwrite the existing set.~~Are you sure "
+                  "want to continue with this directory?"),
+            Buttons::YesNo);
         if (a != Answer::Yes) return false;
     }
     hooks.setLastUsedDirectory(dir);

@@ -93,7 +93,8 @@ class BouquetImport {
         std::optional<TListData> data = NewBouquet(set_, kind_, ui_);
         if (!data) return false;
         setNr_ = data->Number;
-        set_.tree.root(kind_).add(std::string(first.size() > 6 ? first.substr(6) : std::string_view{}), *data);
+        set_.tree.root(kind_).add(std::string(first.size() > 6 ? first.substr(6) : std::string_view{}),
+                                  *data);
 
         std::vector<std::string_view> kept;
         std::string_view line;
@@ -239,8 +240,9 @@ std::vector<UserBouquetFileRow> ListUserBouquetFiles(const std::string& folder, 
         }
         rows.push_back(std::move(row));
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const UserBouquetFileRow& a, const UserBouquetFileRow& b) { return a.fileName < b.fileName; });
+    std::sort(rows.begin(), rows.end(), [](const UserBouquetFileRow& a, const UserBouquetFileRow& b) {
+        return a.fileName < b.fileName;
+    });
     return rows;
 }
 
@@ -254,8 +256,9 @@ void UncheckAllRows(std::vector<UserBouquetFileRow>& rows) {
         r.checked = false;
 }
 
-bool ImportUserBouquetText(FileSet& set, BouquetKind kind, std::string_view fileName, std::string_view content,
-                           const FileSetOptions& options, UiPort& ui, int& imported, int& errors) {
+bool ImportUserBouquetText(FileSet& set, BouquetKind kind, std::string_view fileName,
+                           std::string_view content, const FileSetOptions& options, UiPort& ui, int& imported,
+                           int& errors) {
     return BouquetImport(set, kind, fileName, options, ui, imported, errors).run(content);
 }
 
@@ -290,17 +293,19 @@ UserBouquetCounts ImportUserBouquetFiles(FileSet& set, const std::string& folder
 
     auto n = [](int v) { return std::to_string(v); };
     if (counts.errors() > 0) {
-        ui.message(BoxKind::Error,
-                   ui.tr("Services with User Bouquet imported from individual User Bouquet files:~~- Services "
-                         "with TV User Bouquet~  imported: %~  errors: %~~- Services with Radio User "
-                         "Bouquet~  imported: %~  errors: %~~See the log file for details about the errors.",
-                         {n(counts.tvImported), n(counts.tvErrors), n(counts.radioImported),
-                          n(counts.radioErrors)}));
+        ui.message(
+            BoxKind::Error,
+            ui.tr(
+                "Services with User Bouquet imported from individual User Bouquet files:~~- Services "
+                "with TV User Bouquet~  imported: %~  errors: %~~- Services with Radio User "
+                "Bouquet~  imported: %~  errors: %~~See the log file for details about the errors.",
+                {n(counts.tvImported), n(counts.tvErrors), n(counts.radioImported), n(counts.radioErrors)}));
     } else if (options.ShowResultMsg) {
-        ui.message(BoxKind::Info,
-                   ui.tr("Services with User Bouquet imported from individual User Bouquet files:~~- Services "
-                         "with TV User Bouquet imported: %~~- Services with Radio User Bouquet imported: %",
-                         {n(counts.tvImported), n(counts.radioImported)}));
+        ui.message(
+            BoxKind::Info,
+            ui.tr("Services with User Bouquet imported from individual User Bouquet files:~~- Services "
+                  "with TV User Bouquet imported: %~~- Services with Radio User Bouquet imported: %",
+                  {n(counts.tvImported), n(counts.radioImported)}));
     }
     return counts;
 }

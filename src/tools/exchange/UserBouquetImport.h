@@ -51,8 +51,9 @@ struct UserBouquetCounts {
 // One user bouquet file's bytes become a new bouquet of kind (TV or radio) at the end of its root;
 // imported entries and skipped lines are added to the counters. False, with nothing added, when
 // NewBouquet is at its limit.
-bool ImportUserBouquetText(FileSet& set, BouquetKind kind, std::string_view fileName, std::string_view content,
-                           const FileSetOptions& options, UiPort& ui, int& imported, int& errors);
+bool ImportUserBouquetText(FileSet& set, BouquetKind kind, std::string_view fileName,
+                           std::string_view content, const FileSetOptions& options, UiPort& ui, int& imported,
+                           int& errors);
 
 // "Process": every ticked valid row whose file is still in folder is imported, in list order, under
 // the progress window; then the summary box (the error box whenever a line was skipped).

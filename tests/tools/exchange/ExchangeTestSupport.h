@@ -70,7 +70,10 @@ struct ExchangeEnv {
     FileSet& set() { return session.set(); }
     // Copies a fixture into dir and opens it there.
     void open(std::string_view fixture, const std::filesystem::path& dir) {
-        CopyFolder(FixturePath(fixture), dir);
+        openPath(FixturePath(fixture), dir);
+    }
+    void openPath(const std::filesystem::path& from, const std::filesystem::path& dir) {
+        CopyFolder(from, dir);
         ASSERT_TRUE(session.openFolder(dir.string())) << ui.logText();
         ui.boxes.clear();
         ui.runLog.clear();

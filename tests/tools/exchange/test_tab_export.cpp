@@ -106,8 +106,9 @@ TEST_F(ExportCommand, UnsavedChangesAreAskedAboutFirst) {
     env.ui.answers = {Answer::Cancel};
     EXPECT_FALSE(ExportBouquets(env.set(), env.ui, env.hooks, env.options));
     ASSERT_EQ(env.ui.questions.size(), 1u);
-    EXPECT_EQ(env.ui.questions[0].text,
-              "You made changes that are not yet saved!\n\nDo you want to save them before making an export file?");
+    EXPECT_EQ(
+        env.ui.questions[0].text,
+        "You made changes that are not yet saved!\n\nDo you want to save them before making an export file?");
     EXPECT_TRUE(env.hooks.proposals.empty());
 
     env.ui.answers = {Answer::No};

@@ -40,7 +40,8 @@ struct ImportFixture : ::testing::Test {
 
 TEST_F(ImportFixture, ListShowsValidAndInvalidFilesByNameAndTicksOnlyValidOnes) {
     WriteFile(source.path() / "userbouquet.b.radio", "#NAME Radio B\r\n");
-    WriteFile(source.path() / "userbouquet.a.tv", "\xEF\xBB\xBF#NAME News \xC2\x86X\xC2\x87\r\n#SERVICE 1:0:1\r\n");
+    WriteFile(source.path() / "userbouquet.a.tv",
+              "\xEF\xBB\xBF#NAME News \xC2\x86X\xC2\x87\r\n#SERVICE 1:0:1\r\n");
     WriteFile(source.path() / "userbouquet.c.tv", "no name line\n");
     WriteFile(source.path() / "bouquets.tv", "#NAME User - bouquets (TV)\n");
     fs::create_directory(source.path() / "userbouquet.dir.tv");
@@ -88,16 +89,16 @@ TEST_F(ImportFixture, EveryLineRuleOfATvFile) {
         "#NAME News\r\n"
         "#SERVICE 1:64:0:0:0:0:0:0:0:0::Headlines\r\n"
         "#DESCRIPTION Headlines\r\n"
-        "#SERVICE 1:64:1:0:0:0:0:0:0:0:\r\n"                      // empty marker
-        "#SERVICE 1:0:1:1:401:1:C00000:0:0:0:\r\n"                // service, kind n
-        "#SERVICE 1:0:1:2:401:1:C00000:0:0:0:\r\n"                // service with a name of its own, r
+        "#SERVICE 1:64:1:0:0:0:0:0:0:0:\r\n"        // empty marker
+        "#SERVICE 1:0:1:1:401:1:C00000:0:0:0:\r\n"  // service, kind n
+        "#SERVICE 1:0:1:2:401:1:C00000:0:0:0:\r\n"  // service with a name of its own, r
         "#DESCRIPTION: Zweites\r\n"
-        "#SERVICE 1:0:1:99:401:1:C00000:0:0:0:\r\n"               // missing, described: s
+        "#SERVICE 1:0:1:99:401:1:C00000:0:0:0:\r\n"  // missing, described: s
         "#DESCRIPTION Elsewhere\r\n"
-        "#SERVICE 1:0:1:98:401:1:C00000:0:0:0:\r\n"               // missing, no description
+        "#SERVICE 1:0:1:98:401:1:C00000:0:0:0:\r\n"                  // missing, no description
         "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//h/x:Clip One\r\n"  // stream, not loaded: y
         "#DESCRIPTION Clip\r\n"
-        "#SERVICE 1:0:1:0:0:0:0:0:0:0:http%3a//h/y:Clip Two\r\n"     // stream with reference type 1: x
+        "#SERVICE 1:0:1:0:0:0:0:0:0:0:http%3a//h/y:Clip Two\r\n"  // stream with reference type 1: x
         "#SERVICE 2:0:1:1:401:1:C00000:0:0:0:\r\n"                // unsupported reference type
         "#SERVICE 1:15:fffffffd:12:1a:ffffffff:0:0:0:0:\r\n"      // bouquet reference
         "#SERVICE 1:15:1:12:1a:ffffffff:0:0:0:0:\r\n"             // other provider reference
@@ -148,7 +149,8 @@ TEST_F(ImportFixture, EveryLineRuleOfATvFile) {
     EXPECT_TRUE(env.ui.logged("Empty marker ignored (userbouquet.in.tv)"));
     EXPECT_TRUE(env.ui.logged("TV Favourite (userbouquet.in.tv) without corresponding service not loaded"));
     EXPECT_TRUE(env.ui.logged("-- data: #SERVICE 1:0:1:98:401:1:C00000:0:0:0:"));
-    EXPECT_TRUE(env.ui.logged("Unsupported reference in TV User Bouquet (userbouquet.in.tv) to User Bouquet itself"));
+    EXPECT_TRUE(
+        env.ui.logged("Unsupported reference in TV User Bouquet (userbouquet.in.tv) to User Bouquet itself"));
     EXPECT_TRUE(env.ui.logged("Reference in TV User Bouquet (userbouquet.in.tv) to bouquet skipped:"));
     EXPECT_TRUE(env.ui.logged("Unsupported reference in TV User Bouquet (userbouquet.in.tv) skipped:"));
     EXPECT_EQ(env.ui.logCount("--data: #SERVICE 1:0:1:zz"), 1u);
@@ -160,7 +162,8 @@ TEST_F(ImportFixture, RadioFileUsesRadioTextsAndTable) {
                                      "#SERVICE 1:0:2:77:403:1:C00000:0:0:0:\n");
     EXPECT_EQ(c.radioImported, 1);
     EXPECT_EQ(c.radioErrors, 1);
-    EXPECT_TRUE(env.ui.logged("Radio Favourite (userbouquet.in.tv) without corresponding service not loaded"));
+    EXPECT_TRUE(
+        env.ui.logged("Radio Favourite (userbouquet.in.tv) without corresponding service not loaded"));
     const BouquetRoot& radio = env.set().tree.radio();
     EXPECT_EQ(radio.child(radio.size() - 1).text, "Radio Mix");
     EXPECT_EQ(radio.child(radio.size() - 1).data.FileName.substr(0, 16), "userbouquet.ace0");
@@ -173,7 +176,10 @@ TEST_F(ImportFixture, HostileContentNeverCrashesAndCountsItsLines) {
     binary += "\n#SERVICE " + std::string(2'000'000, ':') + "\n";
     binary += "#SERVICE 1:0:" + std::string(1'000'000, 'A') + ":1:1:1:0:0:0\n";
     // A control byte inside an identity field, and a file cut off inside its last line.
-    binary += "#SERVICE 1:0:1:1:4" "\x01" "01:1:C00000:0:0:0:\n#DESCRIPTION";
+    binary +=
+        "#SERVICE 1:0:1:1:4"
+        "\x01"
+        "01:1:C00000:0:0:0:\n#DESCRIPTION";
     UserBouquetCounts c = importText(BouquetKind::TV, binary);
     EXPECT_EQ(c.tvImported, 0);
     EXPECT_EQ(c.tvErrors, 3);
