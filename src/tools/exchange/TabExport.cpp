@@ -1,6 +1,7 @@
 #include "TabExport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 
@@ -44,22 +45,45 @@ void Tab(std::string& out) {
     out.push_back('\t');
 }
 
+// The position's two texts, kept while consecutive rows share the position.
+class PositionTexts {
+  public:
+    PositionTexts(const PosTable& positions, char decimalPoint) : positions_(positions), dp_(decimalPoint) {}
+    void at(int32_t pos) {
+        if (valid_ && pos == pos_) return;
+        valid_ = true;
+        pos_ = pos;
+        degrees.clear();
+        AppendPosition(degrees, pos, dp_);
+        name.clear();
+        if (const PosRow* p = FindPosition(positions_, pos); p && !p->PosName.empty())
+            AppendText(name, p->PosName);
+        else
+            AppendDec(name, pos);
+    }
+    std::string degrees;
+    std::string name;
+
+  private:
+    const PosTable& positions_;
+    char dp_;
+    bool valid_ = false;
+    int32_t pos_ = 0;
+};
+
 // Columns 1 to 22 of a satellite or cable service, without a line end.
-void AppendServiceColumns(std::string& out, const ServiceRow& s, const PosTable& positions,
-                          char decimalPoint) {
+void AppendServiceColumns(std::string& out, const ServiceRow& s, PositionTexts& position) {
     const bool sat = s.servSTC == "s";
+    position.at(s.servPos);
     AppendText(out, s.servName);
     Tab(out);
     AppendText(out, s.servPackage);
     Tab(out);
     AppendDec(out, s.servType);
     Tab(out);
-    if (sat) AppendPosition(out, s.servPos, decimalPoint);
+    if (sat) out.append(position.degrees);
     Tab(out);
-    if (const PosRow* p = FindPosition(positions, s.servPos); p && !p->PosName.empty())
-        AppendText(out, p->PosName);
-    else
-        AppendDec(out, s.servPos);
+    out.append(position.name);
     Tab(out);
     AppendDec(out, s.servFreq);
     Tab(out);
@@ -165,28 +189,56 @@ const std::string& ExportBouquetsHeader() {
 }
 
 std::string ExportServicesText(const FileSet& set, char decimalPoint, UiPort* progress) {
+    // Sort keys kept together (the rows are large): position, then the name upper-cased (ASCII)
+    // into one buffer so that names compare with memcmp, the frequency and the table order.
+    struct Key {
+        int32_t pos;
+        int32_t freq;
+        uint32_t offset;
+        uint32_t size;
+        size_t row;
+    };
     const auto& rows = set.cdsSERV.rows();
-    std::vector<size_t> order;
-    order.reserve(rows.size());
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    std::string names;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (SatOrCable(rows[i])) order.push_back(i);
+        const ServiceRow& s = rows[i];
+        if (!SatOrCable(s)) continue;
+        keys.push_back({s.servPos, s.servFreq, static_cast<uint32_t>(names.size()),
+                        static_cast<uint32_t>(s.servName.size()), i});
+        for (char c : s.servName)
+            names.push_back(AsciiUpper(c));
     }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const ServiceRow& x = rows[a];
-        const ServiceRow& y = rows[b];
-        if (x.servPos != y.servPos) return x.servPos < y.servPos;
-        int c = CompareNoCaseAscii(x.servName, y.servName);
-        if (c != 0) return c < 0;
-        return x.servFreq < y.servFreq;
+    const char* base = names.data();
+    std::sort(keys.begin(), keys.end(), [base](const Key& x, const Key& y) {
+        if (x.pos != y.pos) return x.pos < y.pos;
+        if (int c = std::memcmp(base + x.offset, base + y.offset, std::min(x.size, y.size)); c != 0)
+            return c < 0;
+        if (x.size != y.size) return x.size < y.size;
+        if (x.freq != y.freq) return x.freq < y.freq;
+        return x.row < y.row;
     });
+    std::vector<size_t> order;
+    order.reserve(keys.size());
+    for (const Key& k : keys)
+        order.push_back(k.row);
 
     std::string out;
     out.reserve(160 * order.size() + 256);
     out.append(ExportServicesHeader());
     out.append("\r\n");
     size_t written = 0;
-    for (size_t i : order) {
-        AppendServiceColumns(out, rows[i], set.cdsPos, decimalPoint);
+    PositionTexts position(set.cdsPos, decimalPoint);
+    for (size_t k = 0; k < order.size(); ++k) {
+        // The rows are visited out of table order: fetch a later one while this one is written.
+        if (k + 6 < order.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&rows[order[k + 6]]);
+            for (size_t line = 0; line < sizeof(ServiceRow); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
+        const size_t i = order[k];
+        AppendServiceColumns(out, rows[i], position);
         out.append("\r\n");
         if (progress && ++written % kProgressStep == 0)
             progress->showWait(WaitCommand::Pos, 0, 0, static_cast<int>(written));
@@ -200,6 +252,7 @@ std::string ExportBouquetsText(const FileSet& set, char decimalPoint, UiPort* pr
     out.append(ExportBouquetsHeader());
     out.append("\r\n");
     int done = 0;
+    PositionTexts position(set.cdsPos, decimalPoint);
     for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio, BouquetKind::Provider}) {
         const char* type = kind == BouquetKind::TV      ? "User Bouquets TV"
                            : kind == BouquetKind::Radio ? "User Bouquets Radio"
@@ -224,7 +277,7 @@ std::string ExportBouquetsText(const FileSet& set, char decimalPoint, UiPort* pr
                 Tab(out);
                 AppendText(out, node.text);
                 Tab(out);
-                AppendServiceColumns(out, service, set.cdsPos, decimalPoint);
+                AppendServiceColumns(out, service, position);
                 out.append("\r\n");
             }
             if (progress) progress->showWait(WaitCommand::Pos, 0, 0, ++done);

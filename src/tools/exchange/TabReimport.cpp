@@ -90,12 +90,12 @@ class ServiceColumnsReader {
         std::string_view pol = col(8);
         s.servPol = pol == "H" ? 0 : pol == "V" ? 1 : pol == "L" ? 2 : 3;
         s.servFEC = FecValue(Trim(col(9)));
-        s.servSTC = s.servPos == kPosTerrestrial ? "t" : s.servPos == kPosCable ? "c" : "s";
+        s.servSTC.assign(1, s.servPos == kPosTerrestrial ? 't' : s.servPos == kPosCable ? 'c' : 's');
         s.servFileFlag80 = (s.servFlags & kFlagOwnMark) != 0;
         const bool s2 = col(21) == "DVB-S2";
         s.servSatSystem = s2 ? 1 : 0;
         s.servModulation = col(22) == "8PSK" ? 2 : 1;
-        s.servTrExtra = s2 ? ":2:0:1:" + std::to_string(s.servModulation) + ":1:2" : ":2:0";
+        s.servTrExtra = !s2 ? ":2:0" : s.servModulation == 2 ? ":2:0:1:2:1:2" : ":2:0:1:1:1:2";
         return 0;
     }
 
@@ -155,20 +155,45 @@ int ReadBouquetColumns(const ExportFields& f, BouquetLine& b) {
     return 0;
 }
 
-// Every further field of a new service, as the services reader gives them.
-void CompleteService(FileSet& set, ServiceRow& s, const FileSetOptions& options) {
-    s.servLock = 0;
-    s.servAceNr = ++set.HighAceNr;
-    s.servTypeTxt = TrnsServType(s.servType, options);
-    s.servCleanName = CleanText(s.servName, options.Transliteration);
-    // The list's search, filters and sorts read the upper-case copies.
-    s.servCleanNameUpper = UpperAscii(s.servCleanName);
-    s.servPackageUpper = UpperAscii(s.servPackage);
-    if (s.servSTC == "s" && !set.cdsPos.contains(s.servPos)) {
-        std::string text = FormatPosition(s.servPos);
-        set.cdsPos.add(PosRow{s.servPos, text, text});
+// Every further field of a new service, as the services reader gives them. Keeps what repeats
+// from one service to the next (type texts, the positions seen).
+class ServiceCompleter {
+  public:
+    ServiceCompleter(FileSet& set, const FileSetOptions& options) : set_(set), options_(options) {}
+
+    void complete(ServiceRow& s) {
+        s.servLock = 0;
+        s.servAceNr = ++set_.HighAceNr;
+        s.servTypeTxt = typeText(s.servType);
+        s.servCleanName = CleanText(s.servName, options_.Transliteration);
+        // The list's search, filters and sorts read the upper-case copies.
+        s.servCleanNameUpper = UpperAscii(s.servCleanName);
+        s.servPackageUpper = UpperAscii(s.servPackage);
+        if (s.servSTC == "s" && !(havePos_ && lastPos_ == s.servPos)) {
+            havePos_ = true;
+            lastPos_ = s.servPos;
+            if (!set_.cdsPos.contains(s.servPos)) {
+                std::string text = FormatPosition(s.servPos);
+                set_.cdsPos.add(PosRow{s.servPos, text, text});
+            }
+        }
     }
-}
+
+  private:
+    const std::string& typeText(int32_t type) {
+        for (const auto& [t, text] : types_) {
+            if (t == type) return text;
+        }
+        types_.emplace_back(type, TrnsServType(type, options_));
+        return types_.back().second;
+    }
+
+    FileSet& set_;
+    const FileSetOptions& options_;
+    std::vector<std::pair<int32_t, std::string>> types_;
+    bool havePos_ = false;
+    int32_t lastPos_ = 0;
+};
 
 bool HeaderAccepted(std::string_view content, size_t columns, size_t nameColumn, std::string_view name,
                     LineReader& lines) {
@@ -178,6 +203,23 @@ bool HeaderAccepted(std::string_view content, size_t columns, size_t nameColumn,
     SplitExportLine(header, f);
     return f.size() == columns && Col(f, nameColumn) == name && Col(f, columns) == "Modulation" &&
            !content.empty();
+}
+
+// Room in each entry table for the lines of its kind (the third column), so that a large file
+// does not rehash the tables' indexes again and again.
+void ReserveEntries(FileSet& set, LineReader lines) {
+    size_t tv = 0, radio = 0, providers = 0;
+    std::string_view l;
+    while (lines.next(l)) {
+        size_t a = l.find('\t');
+        size_t b = a == std::string_view::npos ? a : l.find('\t', a + 1);
+        if (b == std::string_view::npos) continue;
+        std::string_view type = l.substr(b + 1, l.find('\t', b + 1) - (b + 1));
+        ++(type == "User Bouquets TV" ? tv : type == "User Bouquets Radio" ? radio : providers);
+    }
+    set.cdsFTV.reserve(set.cdsFTV.size() + tv);
+    set.cdsFRD.reserve(set.cdsFRD.size() + radio);
+    set.cdsFBQ.reserve(set.cdsFBQ.size() + providers);
 }
 
 size_t CountLines(LineReader lines) {
@@ -306,7 +348,10 @@ ReimportResult ReimportServicesText(FileSet& set, std::string_view content, std:
         return r;
     }
     r.accepted = true;
-    Progress progress(ui, CountLines(lines));
+    const size_t count = CountLines(lines);
+    set.cdsSERV.reserve(set.cdsSERV.size() + count);
+    Progress progress(ui, count);
+    ServiceCompleter completer(set, options.fileOptions);
     ui.logTr('i', "Starting import of exported services file \"%\"", {fileName});
     int counter = 1;
     ExportFields f;
@@ -324,7 +369,7 @@ ReimportResult ReimportServicesText(FileSet& set, std::string_view content, std:
             continue;
         }
         if (set.cdsSERV.find(s.key()) >= 0) continue;
-        CompleteService(set, s, options.fileOptions);
+        completer.complete(s);
         set.cdsSERV.append(std::move(s));
         ++r.servicesAdded;
     }
@@ -343,7 +388,11 @@ ReimportResult ReimportBouquetsText(FileSet& set, std::string_view content, std:
         return r;
     }
     r.accepted = true;
-    Progress progress(ui, CountLines(lines));
+    const size_t count = CountLines(lines);
+    set.cdsSERV.reserve(set.cdsSERV.size() + count);
+    ReserveEntries(set, lines);
+    Progress progress(ui, count);
+    ServiceCompleter completer(set, options.fileOptions);
     ui.logTr('i', "Starting import of exported bouquets file \"%\"", {fileName});
 
     struct Current {
@@ -408,7 +457,7 @@ ReimportResult ReimportBouquetsText(FileSet& set, std::string_view content, std:
         if (found >= 0) {
             aceNr = set.cdsSERV[static_cast<size_t>(found)].servAceNr;
         } else {
-            CompleteService(set, s, options.fileOptions);
+            completer.complete(s);
             aceNr = s.servAceNr;
             set.cdsSERV.append(std::move(s));
             ++r.servicesAdded;
