@@ -13,3 +13,13 @@ add_test(NAME exchange_golden_csv
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/exchange/check_exports.py
           ${CMAKE_CURRENT_LIST_DIR}/exchange/golden)
 set_tests_properties(exchange_golden_csv PROPERTIES LABELS exports)
+
+# The dialog and the Qt side of the commands on the offscreen platform.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_exchange_ui)
+  add_executable(exchange_test_ui ${CMAKE_CURRENT_LIST_DIR}/exchange/test_ui_exchange.cpp)
+  target_link_libraries(exchange_test_ui PRIVATE kestrova_exchange_ui kestrova_testsupport Qt6::Test)
+  set_target_properties(exchange_test_ui PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/tools/exchange/ui)
+  add_test(NAME exchange_test_ui COMMAND exchange_test_ui)
+  set_tests_properties(exchange_test_ui PROPERTIES LABELS exports ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    TIMEOUT 120)
+endif()
