@@ -4,8 +4,10 @@
 #include <cstring>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 
 #include "Numbers.h"
+#include "PaintTicker.h"
 #include "SafeWrite.h"
 #include "ServiceColumns.h"
 #include "TextUtil.h"
@@ -229,6 +231,8 @@ std::string ExportServicesText(const FileSet& set, char decimalPoint, UiPort* pr
     out.append(ExportServicesHeader());
     out.append("\r\n");
     size_t written = 0;
+    std::optional<PaintTicker> painter;
+    if (progress) painter.emplace(*progress);
     PositionTexts position(set.cdsPos, decimalPoint);
     for (size_t k = 0; k < order.size(); ++k) {
         // The rows are visited out of table order: fetch a later one while this one is written.
@@ -240,8 +244,10 @@ std::string ExportServicesText(const FileSet& set, char decimalPoint, UiPort* pr
         const size_t i = order[k];
         AppendServiceColumns(out, rows[i], position);
         out.append("\r\n");
-        if (progress && ++written % kProgressStep == 0)
+        if (progress && ++written % kProgressStep == 0) {
             progress->showWait(WaitCommand::Pos, 0, 0, static_cast<int>(written));
+            painter->tick();
+        }
     }
     return out;
 }
@@ -252,6 +258,8 @@ std::string ExportBouquetsText(const FileSet& set, char decimalPoint, UiPort* pr
     out.append(ExportBouquetsHeader());
     out.append("\r\n");
     int done = 0;
+    std::optional<PaintTicker> painter;
+    if (progress) painter.emplace(*progress);
     PositionTexts position(set.cdsPos, decimalPoint);
     for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio, BouquetKind::Provider}) {
         const char* type = kind == BouquetKind::TV      ? "User Bouquets TV"
@@ -280,7 +288,10 @@ std::string ExportBouquetsText(const FileSet& set, char decimalPoint, UiPort* pr
                 AppendServiceColumns(out, service, position);
                 out.append("\r\n");
             }
-            if (progress) progress->showWait(WaitCommand::Pos, 0, 0, ++done);
+            if (progress) {
+                progress->showWait(WaitCommand::Pos, 0, 0, ++done);
+                painter->tick();
+            }
         }
     }
     return out;

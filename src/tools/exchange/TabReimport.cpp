@@ -9,6 +9,7 @@
 #include "CleanUp.h"
 #include "NewBouquet.h"
 #include "Numbers.h"
+#include "PaintTicker.h"
 #include "Parsing.h"
 #include "SetFolder.h"
 #include "TabExport.h"
@@ -232,17 +233,20 @@ size_t CountLines(LineReader lines) {
 
 class Progress {
   public:
-    Progress(UiPort& ui, size_t lines) : ui_(ui) {
+    Progress(UiPort& ui, size_t lines) : ui_(ui), painter_(ui) {
         ui_.showWait(WaitCommand::Init, 0, static_cast<int>(lines), 0);
         ui_.processEvents();
     }
     ~Progress() { ui_.showWait(WaitCommand::Free, 0, 0, 0); }
     void line(int counter) {
-        if (counter % static_cast<int>(kProgressStep) == 0) ui_.showWait(WaitCommand::Pos, 0, 0, counter);
+        if (counter % static_cast<int>(kProgressStep) != 0) return;
+        ui_.showWait(WaitCommand::Pos, 0, 0, counter);
+        painter_.tick();
     }
 
   private:
     UiPort& ui_;
+    PaintTicker painter_;
 };
 
 bool IsFolder(const std::string& dir) {

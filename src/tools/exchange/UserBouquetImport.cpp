@@ -10,6 +10,7 @@
 #include "CleanText.h"
 #include "NewBouquet.h"
 #include "Numbers.h"
+#include "PaintTicker.h"
 #include "Parsing.h"
 #include "SetFolder.h"
 #include "TextUtil.h"
@@ -269,8 +270,10 @@ UserBouquetCounts ImportUserBouquetFiles(FileSet& set, const std::string& folder
     ui.showWait(WaitCommand::Init, 0, static_cast<int>(rows.size()), 0);
     ui.processEvents();
     const fs::path dir(folder);
+    PaintTicker painter(ui);
     for (size_t i = 0; i < rows.size(); ++i) {
         ui.showWait(WaitCommand::Pos, 0, 0, static_cast<int>(i + 1));
+        painter.tick();
         const UserBouquetFileRow& row = rows[i];
         if (!row.checked || !row.importable() || !IsFolderFile(dir, row.fileName)) continue;
         const bool radio = row.kind == BouquetKind::Radio;
