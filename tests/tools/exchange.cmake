@@ -7,6 +7,7 @@ kestrova_add_gtest(test_exchange_core
     ${CMAKE_CURRENT_LIST_DIR}/exchange/test_tab_export.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exchange/test_tab_reimport.cpp
   LIBS kestrova_exchange)
+target_compile_definitions(test_exchange_core PRIVATE KESTROVA_EXCHANGE_TESTS="${CMAKE_CURRENT_LIST_DIR}/exchange")
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 add_test(NAME exchange_golden_csv

@@ -204,7 +204,8 @@ class BouquetImport {
 
 }  // namespace
 
-std::vector<UserBouquetFileRow> ListUserBouquetFiles(const std::string& folder, bool transliteration) {
+std::vector<UserBouquetFileRow> ListUserBouquetFiles(const std::string& folder, bool transliteration,
+                                                     const FileNameLess& less) {
     std::vector<UserBouquetFileRow> rows;
     const fs::path dir(folder);
     std::error_code ec;
@@ -241,8 +242,8 @@ std::vector<UserBouquetFileRow> ListUserBouquetFiles(const std::string& folder, 
         }
         rows.push_back(std::move(row));
     }
-    std::sort(rows.begin(), rows.end(), [](const UserBouquetFileRow& a, const UserBouquetFileRow& b) {
-        return a.fileName < b.fileName;
+    std::sort(rows.begin(), rows.end(), [&less](const UserBouquetFileRow& a, const UserBouquetFileRow& b) {
+        return less ? less(a.fileName, b.fileName) : a.fileName < b.fileName;
     });
     return rows;
 }

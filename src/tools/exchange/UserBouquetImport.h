@@ -3,6 +3,7 @@
 // radio bouquets whose entries refer to the loaded set's services. Services are never added.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,13 @@ struct UserBouquetFileRow {
     bool importable() const { return state == UserBouquetFileState::Valid; }
 };
 
-// The files of folder named "userbouquet.*.tv", then "userbouquet.*.radio", sorted by file name.
-// Only plain names of regular files are listed (no links, no folders), so nothing outside the folder
-// is ever read. Valid rows start ticked.
-std::vector<UserBouquetFileRow> ListUserBouquetFiles(const std::string& folder, bool transliteration);
+// The files of folder named "userbouquet.*.tv", then "userbouquet.*.radio", sorted by file name
+// (by bytes, or by the given order: the window's is the locale's). Only plain names of regular files
+// are listed (no links, no folders), so nothing outside the folder is ever read. Valid rows start
+// ticked.
+using FileNameLess = std::function<bool(const std::string&, const std::string&)>;
+std::vector<UserBouquetFileRow> ListUserBouquetFiles(const std::string& folder, bool transliteration,
+                                                     const FileNameLess& less = {});
 
 // "Check All": ticks every valid row, unticks the others. "Uncheck All": unticks every row.
 void CheckAllRows(std::vector<UserBouquetFileRow>& rows);

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kHere = fs::path(__FILE__).parent_path();
+const fs::path kHere = KESTROVA_EXCHANGE_TESTS;
 
 // The small set of this folder, plus what only the program makes: its own mark on a service and
 // a provider bouquet with a negative number, whose entries keep their sequence order.

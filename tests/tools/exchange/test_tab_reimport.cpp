@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kHere = fs::path(__FILE__).parent_path();
+const fs::path kHere = KESTROVA_EXCHANGE_TESTS;
 
 std::vector<std::string> Split(std::string_view line) {
     ExportFields f;

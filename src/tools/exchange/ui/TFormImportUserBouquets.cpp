@@ -118,7 +118,11 @@ void TFormImportUserBouquets::FormShow() {
 }
 
 void TFormImportUserBouquets::ListUserBouquetFiles() {
-    rows_ = kestrova::ListUserBouquetFiles(favDir_, config_.Transliteration);
+    // File-name order as the system compares names: case-sensitive and locale-aware.
+    rows_ = kestrova::ListUserBouquetFiles(favDir_, config_.Transliteration,
+                                           [](const std::string& a, const std::string& b) {
+                                               return QString::localeAwareCompare(Text(a), Text(b)) < 0;
+                                           });
     const QLocale locale;
     filling_ = true;
     QTreeWidget* list = ui_->lvFavs;
