@@ -457,20 +457,19 @@ ReimportResult ReimportBouquetsText(FileSet& set, std::string_view content, std:
         if (!current->setNr) continue;
 
         long found = set.cdsSERV.find(s.key());
-        int32_t aceNr;
+        EntryRow e;
         if (found >= 0) {
-            aceNr = set.cdsSERV[static_cast<size_t>(found)].servAceNr;
+            e.Name = CleanText(Col(f, 5), options.fileOptions.Transliteration);
         } else {
             completer.complete(s);
-            aceNr = s.servAceNr;
+            e.Name = s.servCleanName;  // column 5 is the name the new service was given
             set.cdsSERV.append(std::move(s));
             ++r.servicesAdded;
             found = static_cast<long>(set.cdsSERV.size() - 1);
         }
         const ServiceRow& service = set.cdsSERV[static_cast<size_t>(found)];
-        EntryRow e;
+        const int32_t aceNr = service.servAceNr;
         e.SeqNr = b.seqNr;
-        e.Name = CleanText(Col(f, 5), options.fileOptions.Transliteration);
         e.SID = service.servSID;
         e.Uniq = service.servUniq;
         e.TSID = service.servTSID;

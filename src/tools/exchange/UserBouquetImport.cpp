@@ -66,6 +66,14 @@ std::optional<std::string> FirstLine(const fs::path& path) {
     return std::string(SkipBom(line));
 }
 
+size_t CountServiceLines(std::string_view content) {
+    size_t n = 0;
+    for (size_t p = content.find("#SERVICE"); p != std::string_view::npos;
+         p = content.find("#SERVICE", p + 8))
+        ++n;
+    return n;
+}
+
 std::optional<std::time_t> ModifiedTime(const fs::path& path) {
     std::error_code ec;
     fs::file_time_type t = fs::last_write_time(path, ec);
@@ -272,23 +280,37 @@ UserBouquetCounts ImportUserBouquetFiles(FileSet& set, const std::string& folder
     ui.processEvents();
     const fs::path dir(folder);
     PaintTicker painter(ui);
+
+    // The files are read first, so that each entry table makes room for all their lines at once.
+    std::vector<std::optional<std::string>> contents(rows.size());
+    size_t tvLines = 0, radioLines = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const UserBouquetFileRow& row = rows[i];
+        if (!row.checked || !row.importable() || !IsFolderFile(dir, row.fileName)) continue;
+        try {
+            contents[i] = ReadWholeFile(dir / row.fileName);
+        } catch (const IoError& e) {
+            contents[i] = std::nullopt;
+            ui.log('e', e.what());
+            ++(row.kind == BouquetKind::Radio ? counts.radioErrors : counts.tvErrors);
+            continue;
+        }
+        (row.kind == BouquetKind::Radio ? radioLines : tvLines) += CountServiceLines(*contents[i]);
+    }
+    set.cdsFTV.reserve(set.cdsFTV.size() + tvLines);
+    set.cdsFRD.reserve(set.cdsFRD.size() + radioLines);
+
     for (size_t i = 0; i < rows.size(); ++i) {
         ui.showWait(WaitCommand::Pos, 0, 0, static_cast<int>(i + 1));
         painter.tick();
         const UserBouquetFileRow& row = rows[i];
-        if (!row.checked || !row.importable() || !IsFolderFile(dir, row.fileName)) continue;
+        if (!contents[i]) continue;
         const bool radio = row.kind == BouquetKind::Radio;
         int& imported = radio ? counts.radioImported : counts.tvImported;
         int& errors = radio ? counts.radioErrors : counts.tvErrors;
         ui.logTr('i', "Importing user bouquet file %", {row.fileName});
-        std::string content;
-        try {
-            content = ReadWholeFile(dir / row.fileName);
-        } catch (const IoError& e) {
-            ui.log('e', e.what());
-            ++errors;
-            continue;
-        }
+        const std::string content = std::move(*contents[i]);
+        contents[i].reset();
         if (!ImportUserBouquetText(set, row.kind, row.fileName, content, options.fileOptions, ui, imported,
                                    errors))
             break;  // NewBouquet is at its limit: every further file would fail as well
