@@ -138,6 +138,24 @@ class TestUiExchange : public QObject {
         QCOMPARE(list->topLevelItemCount(), 4);
     }
 
+    void dialogTextsAndItsBoxesUseTheDialogsTranslation() {
+        Env env;
+        env.translator.setLanguage("Deutsch", {{"mFormImportUserBouquets.message.Process", "Verarbeiten"},
+                                               {"mFormImportUserBouquets.message.Services with User Bouquet "
+                                                "imported from individual User Bouquet "
+                                                "files:~~- Services with TV User Bouquet imported: %~~- "
+                                                "Services with Radio User Bouquet imported: %",
+                                                "Importiert: % TV, % Radio"}});
+        TFormImportUserBouquets dialog(env.session.set(), env.port, env.config, env.translator);
+        QCOMPARE(dialog.form().bProcess->text(), QString("Verarbeiten"));
+        dialog.setFavDir(env.source.str());
+        dialog.show();
+        dialog.bProcessClick();
+        QCOMPARE(env.port.boxes.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(env.port.boxes[0].text), QString("Importiert: 1 TV, 1 Radio"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
     void commandImportsTickedFilesAndStoresTheFolder() {
         Env env;
         env.port.dirAnswers.push_back(env.source.str());

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "ExchangeTestSupport.h"
+#include "TextUtil.h"
 #include "UserBouquetImport.h"
-#include "UserBouquets.h"
 
 namespace kestrova::test {
 namespace {
@@ -276,6 +276,41 @@ TEST_F(ImportFixture, ImportedBouquetIsWrittenByTheSave) {
     EXPECT_EQ(ReadFile(setDir.path() / "userbouquet.ace00.tv"),
               "#NAME Sport\r\n#SERVICE 1:0:1:2:401:1:C00000:0:0:0::Zweites\r\n#DESCRIPTION Zweites\r\n"
               "#SERVICE 1:64:3:0:0:0:0:0:0:0::Live\r\n#DESCRIPTION Live\r\n");
+}
+
+// The real set's own user bouquet files imported into it: every "#SERVICE" line is either an
+// entry or a counted error, entries of kinds n and r refer to loaded services, and the save
+// writes the new bouquets.
+TEST(ImportRealSet, OwnBouquetFilesImportIntoTheSet) {
+    if (!fs::exists(RealSetPath() / "lamedb")) GTEST_SKIP() << "no real set at " << RealSetPath();
+    TempDir dir;
+    ExchangeEnv env;
+    env.openPath(RealSetPath(), dir.path());
+    std::vector<UserBouquetFileRow> rows = ListUserBouquetFiles(dir.str(), false);
+    ASSERT_FALSE(rows.empty());
+    size_t lines = 0;
+    for (const UserBouquetFileRow& r : rows) {
+        if (!r.importable()) continue;
+        for (std::string_view l : SplitLines(ReadFile(dir.path() / r.fileName)))
+            lines += l.starts_with("#SERVICE");
+    }
+    const size_t tvRows = env.set().cdsFTV.size(), radioRows = env.set().cdsFRD.size();
+    env.options.ShowResultMsg = false;
+    UserBouquetCounts c = ImportUserBouquetFiles(env.set(), dir.str(), rows, env.options, env.ui);
+    EXPECT_EQ(static_cast<size_t>(c.tvImported + c.tvErrors + c.radioImported + c.radioErrors), lines);
+    EXPECT_EQ(env.set().cdsFTV.size() - tvRows, static_cast<size_t>(c.tvImported));
+    EXPECT_EQ(env.set().cdsFRD.size() - radioRows, static_cast<size_t>(c.radioImported));
+    for (const EntryTable* t : {&env.set().cdsFTV, &env.set().cdsFRD}) {
+        for (size_t i = 0; i < t->size(); ++i) {
+            const EntryRow& e = (*t)[i];
+            if (e.T != kEntryService && e.T != kEntryRenamed) continue;
+            const ServiceRow* s = env.set().cdsSERV.get(e.key());
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->servAceNr, e.AceNr);
+        }
+    }
+    env.session.markChanged();
+    EXPECT_TRUE(env.session.save()) << env.ui.logText();
 }
 
 }  // namespace
