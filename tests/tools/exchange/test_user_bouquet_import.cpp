@@ -169,6 +169,33 @@ TEST_F(ImportFixture, RadioFileUsesRadioTextsAndTable) {
     EXPECT_EQ(radio.child(radio.size() - 1).data.FileName.substr(0, 16), "userbouquet.ace0");
 }
 
+TEST_F(ImportFixture, StreamReferenceTypeStaysAndFullTreeStopsTheImport) {
+    // A 4097 stream of a loaded service stays a 4097 stream (kind y), as the open keeps it.
+    importText(BouquetKind::TV, "#NAME S\n#SERVICE 4097:0:1:1:401:1:C00000:0:0:0:http%3a//h/a:Das Erste\n");
+    std::vector<EntryRow> rows = rowsOf(BouquetKind::TV, lastTv().data.Number);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].T, kEntryStream4097);
+    EXPECT_EQ(rows[0].AceNr, 0);
+
+    // Every set number taken: no bouquet, one box, and the files after it are not tried.
+    BouquetRoot& tv = env.set().tree.tv();
+    for (int32_t n = 0; n <= 1000; ++n) {
+        if (tv.findNumber(n) < 0)
+            tv.add("x", TListData{"userbouquet.f" + std::to_string(n) + ".tv", n, false});
+    }
+    const size_t full = tv.size();
+    WriteFile(source.path() / "userbouquet.a.tv", "#NAME A\n#SERVICE 1:0:1:1:401:1:C00000:0:0:0:\n");
+    WriteFile(source.path() / "userbouquet.b.tv", "#NAME B\n");
+    env.ui.boxes.clear();
+    UserBouquetCounts c = ImportUserBouquetFiles(
+        env.set(), source.str(), ListUserBouquetFiles(source.str(), false), env.options, env.ui);
+    EXPECT_EQ(tv.size(), full);
+    EXPECT_EQ(c.tvImported, 0);
+    ASSERT_EQ(env.ui.boxes.size(), 2u);  // the limit, then the summary
+    EXPECT_NE(env.ui.boxes[0].text.find("Maximum number"), std::string::npos);
+    EXPECT_EQ(env.ui.logCount("Importing user bouquet file"), 1u);
+}
+
 TEST_F(ImportFixture, HostileContentNeverCrashesAndCountsItsLines) {
     std::string binary("#NAME \x01\x02\xff\r\n", 10);
     for (int i = 0; i < 256; ++i)
