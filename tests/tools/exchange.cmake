@@ -9,11 +9,14 @@ kestrova_add_gtest(test_exchange_core
   LIBS kestrova_exchange)
 target_compile_definitions(test_exchange_core PRIVATE KESTROVA_EXCHANGE_TESTS="${CMAKE_CURRENT_LIST_DIR}/exchange")
 
-find_package(Python3 COMPONENTS Interpreter REQUIRED)
-add_test(NAME exchange_golden_csv
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/exchange/check_exports.py
-          ${CMAKE_CURRENT_LIST_DIR}/exchange/golden)
-set_tests_properties(exchange_golden_csv PROPERTIES LABELS exports)
+# A spreadsheet-style reader (Python's csv module) takes the golden export files.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  add_test(NAME exchange_golden_csv
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/exchange/check_exports.py
+            ${CMAKE_CURRENT_LIST_DIR}/exchange/golden)
+  set_tests_properties(exchange_golden_csv PROPERTIES LABELS exports)
+endif()
 
 # The dialog and the Qt side of the commands on the offscreen platform.
 if(KESTROVA_BUILD_GUI AND TARGET kestrova_exchange_ui)
