@@ -29,7 +29,7 @@ bool HaveRealSet() {
 }
 
 TEST(RealSet, UnchangedDetailsSavesWriteTheSameLines) {
-    if (!HaveRealSet()) GTEST_SKIP() << "no real set";
+    KESTROVA_REQUIRE_REAL_SET();
     test::OpenedSet s;
     ASSERT_TRUE(s.session.openFolder(test::RealSetPath().string()));
     FileSet& set = s.set();
@@ -56,7 +56,7 @@ TEST(RealSet, UnchangedDetailsSavesWriteTheSameLines) {
 }
 
 TEST(RealSet, UnchangedTransponderSavesKeepTheTuningAndEveryExtraItem) {
-    if (!HaveRealSet()) GTEST_SKIP() << "no real set";
+    KESTROVA_REQUIRE_REAL_SET();
     test::OpenedSet s;
     ASSERT_TRUE(s.session.openFolder(test::RealSetPath().string()));
     FileSet& set = s.set();

@@ -502,7 +502,7 @@ TEST(ReimportRoundTrip, ExportSetWithWestPositionsAndFlags) {
     RoundTrip(kHere / "set");
 }
 TEST(ReimportRoundTrip, RealSet) {
-    if (!fs::exists(RealSetPath() / "lamedb")) GTEST_SKIP() << "no real set at " << RealSetPath();
+    KESTROVA_REQUIRE_REAL_SET();
     RoundTrip(RealSetPath());
 }
 

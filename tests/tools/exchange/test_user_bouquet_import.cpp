@@ -309,7 +309,7 @@ TEST_F(ImportFixture, ImportedBouquetIsWrittenByTheSave) {
 // entry or a counted error, entries of kinds n and r refer to loaded services, and the save
 // writes the new bouquets.
 TEST(ImportRealSet, OwnBouquetFilesImportIntoTheSet) {
-    if (!fs::exists(RealSetPath() / "lamedb")) GTEST_SKIP() << "no real set at " << RealSetPath();
+    KESTROVA_REQUIRE_REAL_SET();
     TempDir dir;
     ExchangeEnv env;
     env.openPath(RealSetPath(), dir.path());
@@ -318,7 +318,8 @@ TEST(ImportRealSet, OwnBouquetFilesImportIntoTheSet) {
     size_t lines = 0;
     for (const UserBouquetFileRow& r : rows) {
         if (!r.importable()) continue;
-        for (std::string_view l : SplitLines(ReadFile(dir.path() / r.fileName)))
+        const std::string content = ReadFile(dir.path() / r.fileName);
+        for (std::string_view l : SplitLines(content))
             lines += l.starts_with("#SERVICE");
     }
     const size_t tvRows = env.set().cdsFTV.size(), radioRows = env.set().cdsFRD.size();
