@@ -1,11 +1,17 @@
 // kestrova_roundtrip IN OUT: opens the file-set in folder IN as the program does, saves it into folder
-// OUT with save-as, and prints the line errors of the open per file. Exit status 0 only when both worked.
+// OUT with save-as (OUT is made when it does not exist), and prints the line errors of the open per
+// file. Exit status 0 only when both worked.
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Options.h"
 #include "SetSession.h"
 #include "UiPort.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,19 +33,27 @@ class ConsoleUi : public kestrova::BasicUiPort {
     std::string out_;
 };
 
-}  // namespace
+int Usage() {
+    std::cerr << "usage: kestrova_roundtrip IN OUT\n";
+    return 2;
+}
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: kestrova_roundtrip IN OUT\n";
-        return 2;
-    }
-    const std::filesystem::path in = std::filesystem::absolute(argv[1]);
-    const std::filesystem::path out = std::filesystem::absolute(argv[2]);
-    if (!std::filesystem::is_directory(out)) {
+// OUT as an existing folder (made when missing); empty when that fails.
+fs::path OutputFolder(std::string_view arg) {
+    const fs::path out = fs::absolute(fs::path(arg));
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (!fs::is_directory(out, ec)) {
         std::cerr << "not a folder: " << out.string() << '\n';
-        return 1;
+        return {};
     }
+    return out;
+}
+
+int RoundTripSet(std::string_view inArg, std::string_view outArg) {
+    const fs::path in = fs::absolute(fs::path(inArg));
+    const fs::path out = OutputFolder(outArg);
+    if (out.empty()) return 1;
     kestrova::FileSetOptions options;
     ConsoleUi ui(out.string());
     kestrova::SessionHooks hooks;
@@ -56,4 +70,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+// One command per form of the arguments; a new form is one more line here.
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 2 && !args[0].starts_with("--")) return RoundTripSet(args[0], args[1]);
+    return Usage();
 }

@@ -578,9 +578,10 @@ TEST(ServicesDb, RawTransponderLinesAreWrittenBackUntilEdited) {
     EXPECT_EQ(r.set.cdsTSID.size(), 2u);  // 0404 carries no service
     std::string out = Written(r.set, 4);
     EXPECT_NE(out.find(rawLine), std::string::npos);
-    // Read again: the raw line is still the only fault on that transponder.
+    // Read again: the raw lines are the only faults, the one of 0404 too, which no service uses
+    // but which is kept all the same.
     Read again(out);
-    EXPECT_EQ(again.errors, 1);
+    EXPECT_EQ(again.errors, 2);
     EXPECT_EQ(again.set.cdsSERV.size(), 3u);
 
     // An editor gives the transponder values and drops the raw line.
