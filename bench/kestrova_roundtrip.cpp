@@ -1,8 +1,11 @@
 // kestrova_roundtrip IN OUT: opens the file-set in folder IN as the program does, saves it into folder
 // OUT with save-as (OUT is made when it does not exist), and prints the line errors of the open per
 // file. Exit status 0 only when both worked.
+#include <malloc.h>
+
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +57,12 @@ int RoundTripSet(std::string_view inArg, std::string_view outArg) {
     const fs::path in = fs::absolute(fs::path(inArg));
     const fs::path out = OutputFolder(outArg);
     if (out.empty()) return 1;
-    kestrova::FileSetOptions options;
-    ConsoleUi ui(out.string());
-    kestrova::SessionHooks hooks;
-    kestrova::SetSession session(options, ui, hooks);
+    // The set lives until the process ends: the system takes its memory back at once, where freeing
+    // every row and string one by one would cost a good part of the run.
+    auto* options = new kestrova::FileSetOptions;
+    auto* ui = new ConsoleUi(out.string());
+    auto* hooks = new kestrova::SessionHooks;
+    auto& session = *new kestrova::SetSession(*options, *ui, *hooks);
     if (!session.openFolder(in.string())) {
         std::cerr << "cannot open the file-set in " << in.string() << '\n';
         return 1;
@@ -76,6 +81,11 @@ int RoundTripSet(std::string_view inArg, std::string_view outArg) {
 
 // One command per form of the arguments; a new form is one more line here.
 int main(int argc, char** argv) {
+    // A run reads and writes files of some megabytes: keep freed memory for the next file rather
+    // than mapping and unmapping (and faulting in) fresh pages for each.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() == 2 && !args[0].starts_with("--")) return RoundTripSet(args[0], args[1]);
     return Usage();

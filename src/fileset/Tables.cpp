@@ -10,11 +10,11 @@ namespace kestrova {
 // ---- ServiceTable
 
 void ServiceTable::append(ServiceRow row) {
-    ensureIndex();
     size_t i = rows_.size();
-    byKey_.try_emplace(row.key(), i);
-    byAceNr_.try_emplace(row.servAceNr, i);
-    byKeyAnyType_.try_emplace(ServiceKey{row.servSID, row.servUniq, row.servTSID, row.servNID, 0}, i);
+    if (!keyDirty_) byKey_.tryEmplace(row.key(), i);
+    if (!aceNrDirty_) byAceNr_.tryEmplace(row.servAceNr, i);
+    if (!anyTypeDirty_)
+        byKeyAnyType_.tryEmplace(ServiceKey{row.servSID, row.servUniq, row.servTSID, row.servNID, 0}, i);
     rows_.push_back(std::move(row));
     ++generation_;
 }
@@ -25,48 +25,55 @@ void ServiceTable::clear() {
     byKey_.clear();
     byAceNr_.clear();
     byKeyAnyType_.clear();
-    dirty_ = false;
+    keyDirty_ = aceNrDirty_ = anyTypeDirty_ = false;
 }
 
 void ServiceTable::reserve(size_t n) {
     rows_.reserve(n);
-    byKey_.reserve(n);
-    byAceNr_.reserve(n);
-    byKeyAnyType_.reserve(n);
 }
 
 void ServiceTable::reindex() {
-    dirty_ = true;
+    keyDirty_ = aceNrDirty_ = anyTypeDirty_ = true;
     ++generation_;
 }
 
-void ServiceTable::ensureIndex() const {
-    if (!dirty_) return;
+void ServiceTable::ensureKeyIndex() const {
+    if (!keyDirty_) return;
     byKey_.clear();
-    byAceNr_.clear();
-    byKeyAnyType_.clear();
     byKey_.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byKey_.tryEmplace(rows_[i].key(), i);
+    keyDirty_ = false;
+}
+
+void ServiceTable::ensureAceNrIndex() const {
+    if (!aceNrDirty_) return;
+    byAceNr_.clear();
     byAceNr_.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byAceNr_.tryEmplace(rows_[i].servAceNr, i);
+    aceNrDirty_ = false;
+}
+
+void ServiceTable::ensureAnyTypeIndex() const {
+    if (!anyTypeDirty_) return;
+    byKeyAnyType_.clear();
     byKeyAnyType_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
-        byKey_.try_emplace(rows_[i].key(), i);
-        byAceNr_.try_emplace(rows_[i].servAceNr, i);
         const ServiceRow& r = rows_[i];
-        byKeyAnyType_.try_emplace(ServiceKey{r.servSID, r.servUniq, r.servTSID, r.servNID, 0}, i);
+        byKeyAnyType_.tryEmplace(ServiceKey{r.servSID, r.servUniq, r.servTSID, r.servNID, 0}, i);
     }
-    dirty_ = false;
+    anyTypeDirty_ = false;
 }
 
 long ServiceTable::find(const ServiceKey& key) const {
-    ensureIndex();
-    auto it = byKey_.find(key);
-    return it == byKey_.end() ? -1 : static_cast<long>(it->second);
+    ensureKeyIndex();
+    return byKey_.find(key);
 }
 
 long ServiceTable::findByAceNr(int32_t aceNr) const {
-    ensureIndex();
-    auto it = byAceNr_.find(aceNr);
-    return it == byAceNr_.end() ? -1 : static_cast<long>(it->second);
+    ensureAceNrIndex();
+    return byAceNr_.find(aceNr);
 }
 
 const ServiceRow* ServiceTable::get(const ServiceKey& key) const {
@@ -81,9 +88,8 @@ ServiceRow* ServiceTable::getMutable(const ServiceKey& key) {
 }
 
 long ServiceTable::findAnyType(int32_t sid, int32_t uniq, int32_t tsid, int32_t nid) const {
-    ensureIndex();
-    auto it = byKeyAnyType_.find(ServiceKey{sid, uniq, tsid, nid, 0});
-    return it == byKeyAnyType_.end() ? -1 : static_cast<long>(it->second);
+    ensureAnyTypeIndex();
+    return byKeyAnyType_.find(ServiceKey{sid, uniq, tsid, nid, 0});
 }
 
 // ---- TransponderTable
@@ -118,26 +124,31 @@ const TransponderRow* TransponderTable::get(const TransponderKey& key) const {
 // ---- EntryTable
 
 void EntryTable::append(EntryRow row) {
-    ensureIndex();
     size_t i = rows_.size();
-    byKey_.try_emplace(EntryKey{row.SetNr, row.key()}, i);
-    bySet_[row.SetNr].push_back(i);
+    if (!keyDirty_) byKey_.tryEmplace(EntryKey{row.SetNr, row.key()}, i);
+    if (!setDirty_) bySet_[row.SetNr].push_back(i);
     rows_.push_back(std::move(row));
+}
+
+void EntryTable::appendDeferred(EntryRow row) {
+    rows_.push_back(std::move(row));
+    keyDirty_ = setDirty_ = true;
 }
 
 void EntryTable::clear() {
     rows_.clear();
     byKey_.clear();
     bySet_.clear();
-    dirty_ = false;
+    keyDirty_ = setDirty_ = false;
 }
 
 void EntryTable::reserve(size_t n) {
     rows_.reserve(n);
-    byKey_.reserve(n);
 }
 
-void EntryTable::reindex() { dirty_ = true; }
+void EntryTable::reindex() {
+    keyDirty_ = setDirty_ = true;
+}
 
 size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
     size_t out = 0;
@@ -152,42 +163,48 @@ size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
     return removed;
 }
 
-void EntryTable::ensureIndex() const {
-    if (!dirty_) return;
+void EntryTable::ensureKeyIndex() const {
+    if (!keyDirty_) return;
     byKey_.clear();
-    bySet_.clear();
     byKey_.reserve(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        byKey_.try_emplace(EntryKey{rows_[i].SetNr, rows_[i].key()}, i);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byKey_.tryEmplace(EntryKey{rows_[i].SetNr, rows_[i].key()}, i);
+    keyDirty_ = false;
+}
+
+void EntryTable::ensureSetIndex() const {
+    if (!setDirty_) return;
+    bySet_.clear();
+    for (size_t i = 0; i < rows_.size(); ++i)
         bySet_[rows_[i].SetNr].push_back(i);
-    }
-    dirty_ = false;
+    setDirty_ = false;
 }
 
 long EntryTable::find(int32_t setNr, const ServiceKey& key) const {
-    ensureIndex();
-    auto it = byKey_.find(EntryKey{setNr, key});
-    return it == byKey_.end() ? -1 : static_cast<long>(it->second);
+    ensureKeyIndex();
+    return byKey_.find(EntryKey{setNr, key});
 }
 
 std::vector<size_t> EntryTable::rowsOfSet(int32_t setNr) const {
-    ensureIndex();
+    ensureSetIndex();
     auto it = bySet_.find(setNr);
     if (it == bySet_.end()) return {};
     std::vector<size_t> out = it->second;
-    std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) { return rows_[a].SeqNr < rows_[b].SeqNr; });
+    std::stable_sort(out.begin(), out.end(),
+                     [&](size_t a, size_t b) { return rows_[a].SeqNr < rows_[b].SeqNr; });
     return out;
 }
 
 bool EntryTable::hasSet(int32_t setNr) const {
-    ensureIndex();
+    ensureSetIndex();
     auto it = bySet_.find(setNr);
     return it != bySet_.end() && !it->second.empty();
 }
 
 int32_t EntryTable::maxSeqNr() const {
     int32_t m = 0;
-    for (const EntryRow& r : rows_) m = std::max(m, r.SeqNr);
+    for (const EntryRow& r : rows_)
+        m = std::max(m, r.SeqNr);
     return m;
 }
 
@@ -215,12 +232,15 @@ void AltTable::clear() {
     dirty_ = false;
 }
 
-void AltTable::reindex() { dirty_ = true; }
+void AltTable::reindex() {
+    dirty_ = true;
+}
 
 void AltTable::ensureIndex() const {
     if (!dirty_) return;
     byKey_.clear();
-    for (size_t i = 0; i < rows_.size(); ++i) byKey_[rows_[i].key()].push_back(i);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byKey_[rows_[i].key()].push_back(i);
     dirty_ = false;
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FlatIndex.h"
 #include "ServiceKey.h"
 
 namespace kestrova {
@@ -208,7 +209,7 @@ class ServiceTable {
     // one pass (first row of an identity wins, as with append).
     void appendDeferred(ServiceRow row) {
         rows_.push_back(std::move(row));
-        dirty_ = true;
+        keyDirty_ = aceNrDirty_ = anyTypeDirty_ = true;
         ++generation_;
     }
     void clear();
@@ -232,12 +233,17 @@ class ServiceTable {
     long findAnyType(int32_t sid, int32_t uniq, int32_t tsid, int32_t nid) const;
 
   private:
-    void ensureIndex() const;
+    // Each index is built at its first use after a change, so a load builds only what it reads.
+    void ensureKeyIndex() const;
+    void ensureAceNrIndex() const;
+    void ensureAnyTypeIndex() const;
     std::vector<ServiceRow> rows_;
-    mutable std::unordered_map<ServiceKey, size_t, ServiceKeyHash> byKey_;
-    mutable std::unordered_map<int32_t, size_t> byAceNr_;
-    mutable std::unordered_map<ServiceKey, size_t, ServiceKeyHash> byKeyAnyType_;
-    mutable bool dirty_ = false;
+    mutable FlatIndex<ServiceKey, ServiceKeyHash> byKey_;
+    mutable FlatIndex<int32_t, IntKeyHash> byAceNr_;
+    mutable FlatIndex<ServiceKey, ServiceKeyHash> byKeyAnyType_;
+    mutable bool keyDirty_ = false;
+    mutable bool aceNrDirty_ = false;
+    mutable bool anyTypeDirty_ = false;
     uint64_t generation_ = 0;
 };
 
@@ -268,6 +274,8 @@ class EntryTable {
     // Changing SetNr or identity through this needs reindex().
     EntryRow& mutableRow(size_t i) { return rows_[i]; }
     void append(EntryRow row);
+    // For bulk loads: appends without touching the indexes, which their next use rebuilds.
+    void appendDeferred(EntryRow row);
     void clear();
     void reserve(size_t n);
     void reindex();
@@ -290,11 +298,14 @@ class EntryTable {
     int32_t maxSeqNr() const;
 
   private:
-    void ensureIndex() const;
+    // Each index is built at its first use after a change (a save reads only the sets').
+    void ensureKeyIndex() const;
+    void ensureSetIndex() const;
     std::vector<EntryRow> rows_;
-    mutable std::unordered_map<EntryKey, size_t, EntryKeyHash> byKey_;
+    mutable FlatIndex<EntryKey, EntryKeyHash> byKey_;
     mutable std::unordered_map<int32_t, std::vector<size_t>> bySet_;
-    mutable bool dirty_ = false;
+    mutable bool keyDirty_ = false;
+    mutable bool setDirty_ = false;
 };
 
 // cdsLock.

@@ -67,6 +67,9 @@ struct KindReader {
     std::unordered_set<std::string> knownFiles;
     // Entries of the bouquet being read whose service the services file lacks.
     size_t missing = 0;
+    // The bouquet's entries by identity (the first one of each), for the duplicate check: small
+    // enough to stay in the cache, unlike an index over every entry of the set.
+    FlatIndex<ServiceKey, ServiceKeyHash> bouquetKeys;
 
     KindReader(FileSet& s, BouquetKind k, const SetFolder& f, const FileSetOptions& o, UiPort& u)
         : set(s), kind(k), folder(f), options(o), ui(u), texts(TextsOf(k)), table(s.entries(k)) {
@@ -108,6 +111,7 @@ void KindReader::readBouquet(const std::string& fileName, int32_t setNr, std::st
     data.Nested = isNested;
     set.tree.root(kind).add(name, std::move(data));
     missing = 0;
+    bouquetKeys.clear();
 
     std::vector<std::string_view> collected;
     std::string_view line;
@@ -247,7 +251,7 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     }
     if (checkDuplicate && !url.empty()) checkDuplicate = false;  // streams may repeat
     if (checkDuplicate && text.empty() && !options.AllowDuplicates) {
-        long d = table.find(setNr, key);
+        long d = bouquetKeys.find(key);
         if (d >= 0) {
             ui.logTr('w', texts.duplicate, {fileName});
             ui.log('w', "-- data: " + std::string(line) + " (service: " + table[static_cast<size_t>(d)].Name +
@@ -306,7 +310,8 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     if (ownRefType) row.RefType = *ownRefType;
     row.RefFlags = refFlags;
     row.RefPath = std::move(refPath);
-    table.append(std::move(row));
+    bouquetKeys.tryEmplace(key, table.size());
+    table.appendDeferred(std::move(row));
 }
 
 struct IndexName {
