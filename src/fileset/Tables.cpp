@@ -95,15 +95,17 @@ long ServiceTable::findAnyType(int32_t sid, int32_t uniq, int32_t tsid, int32_t 
 // ---- TransponderTable
 
 void TransponderTable::append(TransponderRow row) {
-    byKey_.try_emplace(row.key(), rows_.size());
+    byKey_.tryEmplace(row.key(), rows_.size());
     rows_.push_back(std::move(row));
 }
 
 void TransponderTable::removeLast() {
     if (rows_.empty()) return;
-    auto it = byKey_.find(rows_.back().key());
-    if (it != byKey_.end() && it->second == rows_.size() - 1) byKey_.erase(it);
     rows_.pop_back();
+    // Rare: the index is rebuilt (the first row of a key wins, as with append).
+    byKey_.clear();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byKey_.tryEmplace(rows_[i].key(), i);
 }
 
 void TransponderTable::clear() {
@@ -112,8 +114,7 @@ void TransponderTable::clear() {
 }
 
 long TransponderTable::find(const TransponderKey& key) const {
-    auto it = byKey_.find(key);
-    return it == byKey_.end() ? -1 : static_cast<long>(it->second);
+    return byKey_.find(key);
 }
 
 const TransponderRow* TransponderTable::get(const TransponderKey& key) const {

@@ -262,7 +262,7 @@ class TransponderTable {
 
   private:
     std::vector<TransponderRow> rows_;
-    std::unordered_map<TransponderKey, size_t, TransponderKeyHash> byKey_;
+    FlatIndex<TransponderKey, TransponderKeyHash> byKey_;
 };
 
 // cdsFTV, cdsFRD, cdsFBQ.
