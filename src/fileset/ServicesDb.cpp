@@ -166,7 +166,7 @@ class ServicesReader {
         readTransponders();
         readServices();
         keepUnusedTransponders();
-        set_.cdsSERV.find(ServiceKey{});  // builds the indexes now, not at the first lookup
+        set_.cdsSERV.find(ServiceKey{});  // the identity index is complete now, not at the first lookup
         return errors_;
     }
 
@@ -356,7 +356,8 @@ class ServicesReader {
             serviceData(data, row);
             row.servCrypto = row.servExtra.find("C:") != std::string::npos ? 1 : 0;
             copyTransponder(*tp, row);
-            set_.cdsSERV.appendDeferred(std::move(row));
+            // The identity index grows with the rows, while each row is still in the cache.
+            set_.cdsSERV.appendIndexed(std::move(row));
             more = more && lines_.next(id);
         }
         set_.HighAceNr = n;
@@ -431,11 +432,11 @@ class ServicesReader {
     bool takeItem(std::string_view item, ServiceRow& row, ItemState& state, std::string_view line) {
         if (item.size() >= 4 && item[0] == 'c' && item[1] == ':' && item[2] >= '0' && item[2] <= '9' &&
             item[3] >= '0' && item[3] <= '9') {
-            int code = (item[2] - '0') * 10 + (item[3] - '0');
-            if (code >= static_cast<int>(kCacheFields.size()) || !kCacheFields[code]) return false;
+            const size_t code = static_cast<size_t>((item[2] - '0') * 10 + (item[3] - '0'));
+            if (code >= kCacheFields.size() || !kCacheFields[code]) return false;
             // A repeated key stays as it is.
             if (state.cacheTaken[code]) return false;
-            auto v = ParseItemValue(item.substr(4), !IsDelayOrSubtitle(code));
+            auto v = ParseItemValue(item.substr(4), !IsDelayOrSubtitle(static_cast<int>(code)));
             if (!v) {
                 warnItem(kBadItem, item, line);
                 return false;

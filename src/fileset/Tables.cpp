@@ -30,6 +30,7 @@ void ServiceTable::clear() {
 
 void ServiceTable::reserve(size_t n) {
     rows_.reserve(n);
+    if (!keyDirty_) byKey_.reserve(n);
 }
 
 void ServiceTable::reindex() {

@@ -212,8 +212,17 @@ class ServiceTable {
         keyDirty_ = aceNrDirty_ = anyTypeDirty_ = true;
         ++generation_;
     }
+    // For bulk loads: appends and indexes the identity at once (the row is still in the cache);
+    // the other indexes are rebuilt at their next use.
+    void appendIndexed(ServiceRow row) {
+        ensureKeyIndex();
+        byKey_.tryEmplace(row.key(), rows_.size());
+        rows_.push_back(std::move(row));
+        aceNrDirty_ = anyTypeDirty_ = true;
+        ++generation_;
+    }
     void clear();
-    // Room for n rows and their index entries, so a bulk load does not rehash.
+    // Room for n rows and their identity index, so a bulk load does not rehash.
     void reserve(size_t n);
     void reindex();
     template <class Pred>
