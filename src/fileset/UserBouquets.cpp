@@ -378,14 +378,8 @@ std::vector<IndexName> IndexNames(FileSet& set, BouquetKind kind, std::string_vi
     return names;
 }
 
-// An upper bound of the entries a bouquet file holds.
-size_t CountServiceLines(std::string_view content) {
-    size_t n = 0;
-    for (size_t p = content.find("#SERVICE"); p != std::string_view::npos;
-         p = content.find("#SERVICE", p + 8))
-        ++n;
-    return n;
-}
+// The shortest line that makes an entry, with its line end: "#SERVICE" and seven one-digit fields.
+constexpr size_t kMinEntryLine = 23;
 
 const char* RootSuffix(BouquetKind kind) {
     return TextsOf(kind).suffix;
@@ -401,19 +395,23 @@ int ReadUserBouquets(FileSet& set, BouquetKind kind, const SetFolder& folder, co
         const std::string content = folder.read(index);
         std::vector<IndexName> names =
             IndexNames(set, kind, content, folder.path(index).string(), ui, reader.errors);
-        // All files first, so that the table grows once.
-        std::vector<std::pair<size_t, std::string>> files;
+        // The table grows once: a "#SERVICE" line takes at least kMinEntryLine bytes, so the files'
+        // sizes bound the entries (room reserved and never used costs no memory that is touched).
+        // The files are then read one at a time, so only one is held at once.
+        std::vector<size_t> present;
         size_t lines = 0;
         for (size_t i = 0; i < names.size(); ++i) {
             reader.knownFiles.insert(names[i].name);
             if (!folder.exists(names[i].name)) continue;
-            files.emplace_back(i, folder.read(names[i].name));
-            lines += CountServiceLines(files.back().second);
+            present.push_back(i);
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(folder.path(names[i].name), ec);
+            if (!ec) lines += static_cast<size_t>(bytes) / kMinEntryLine + 1;
         }
         reader.table.reserve(reader.table.size() + lines);
-        for (auto& [i, text] : files) {
+        for (size_t i : present) {
+            const std::string text = folder.read(names[i].name);
             reader.readBouquet(names[i].name, static_cast<int32_t>(i), text, names[i].flags);
-            std::string().swap(text);
         }
         // Bouquets named inside bouquets get the set numbers after the index's.
         int32_t number = static_cast<int32_t>(names.size());
