@@ -221,23 +221,21 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     } else if (tok == &t && (flagBits & 0x6) == 0x6 && line.find(kQuote) != std::string_view::npos) {
         // A list reference (a nested or hidden bouquet, a group whose file gave no member) is kept
         // as it stands; a nested bouquet's file is read like the index's.
-        {
-            refFlags = flagBits;
-            refPath = std::string(ReferenceTail(line));
-            entryKind = kEntryDescribed;
-            checkDuplicate = false;
-            std::string_view named = *QuotedName(line);
-            if (IsDescriptionLine(next)) text = DescriptionFrom(next, 13);
-            if ((flagBits & 0x1) != 0 && !isAlt) {
-                if (!IsPlainFileName(named)) {
-                    LogUnsafeFileName(ui, descr, line);
-                    ++errors;
-                    return;
-                }
-                if (knownFiles.insert(std::string(named)).second) nested.emplace_back(named);
+        refFlags = flagBits;
+        refPath = std::string(ReferenceTail(line));
+        entryKind = kEntryDescribed;
+        checkDuplicate = false;
+        std::string_view named = *QuotedName(line);
+        if (IsDescriptionLine(next)) text = DescriptionFrom(next, 13);
+        if ((flagBits & 0x1) != 0 && !isAlt) {
+            if (!IsPlainFileName(named)) {
+                LogUnsafeFileName(ui, descr, line);
+                ++errors;
+                return;
             }
-            shownName = named;
+            if (knownFiles.insert(std::string(named)).second) nested.emplace_back(named);
         }
+        shownName = named;
     }
 
     // A member of one of this bouquet's groups is never a duplicate.

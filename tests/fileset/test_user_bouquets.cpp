@@ -517,3 +517,26 @@ TEST(UserBouquets, RealSetReadsWithoutErrorsAndWritesBackTheSameTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bouquet named inside a bouquet: a hostile name is never read, a name already read (the bouquet
+// itself, here) is not read again, and the line stays as it is.
+TEST(UserBouquets, NestedBouquetNamesAreCheckedAndReadOnce) {
+    OneBouquet one;
+    const std::string lines =
+        "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"../escape.tv\" ORDER BY bouquet\n"
+        "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.t.tv\" ORDER BY bouquet\n";
+    EXPECT_EQ(one.read(lines), 1);
+    EXPECT_TRUE(one.b.ui.logged("Invalid file name in"));
+    EXPECT_EQ(one.b.set.tree.tv().size(), 1u);
+    ASSERT_EQ(one.b.set.cdsFTV.size(), 1u);
+    const EntryRow& e = one.b.set.cdsFTV[0];
+    EXPECT_EQ(e.T, kEntryDescribed);
+    EXPECT_EQ(e.RefFlags, 7);
+    EXPECT_EQ(e.RefPath, "FROM BOUQUET \"userbouquet.t.tv\" ORDER BY bouquet");
+    EXPECT_EQ(e.Name, "userbouquet.t.tv");
+    EXPECT_TRUE(e.Descr.empty());
+}
+
+}  // namespace
