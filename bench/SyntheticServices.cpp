@@ -1,8 +1,15 @@
 #include "SyntheticServices.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
+
+#include "QuietUi.h"
+#include "SetSession.h"
 
 namespace kestrova::bench {
 
@@ -69,7 +76,7 @@ std::string Format(const char* fmt, auto... args) {
 
 }  // namespace
 
-std::string SyntheticServicesDb(size_t services, size_t transponders, uint32_t seed) {
+std::string SyntheticServicesDb(size_t services, size_t transponders, uint32_t seed, size_t caIds) {
     std::mt19937 rng(seed);
     auto below = [&](uint32_t n) { return static_cast<uint32_t>(rng() % n); };
 
@@ -149,11 +156,119 @@ std::string SyntheticServicesDb(size_t services, size_t transponders, uint32_t s
             for (int k = 0; k < ids; ++k)
                 out += Format(",C:%04x", 0x0100 + static_cast<int>(below(0x1900)));
         }
+        for (size_t k = 0; k < caIds; ++k)
+            out += Format(",C:%04x", 0x0100 + static_cast<int>(below(0x1900)));
         if (below(10) == 0) out += below(2) == 0 ? ",f:40" : ",f:01";
         out += '\n';
     }
     out += "end\nEdited with a generator\n";
     return out;
+}
+
+namespace {
+
+class FolderUi : public QuietUi {
+  public:
+    explicit FolderUi(std::string dir) : dir_(std::move(dir)) {}
+    bool selectDir(std::string& folder, bool) override {
+        folder = dir_;
+        return true;
+    }
+
+  private:
+    std::string dir_;
+};
+
+bool WriteText(const std::filesystem::path& p, const std::string& s) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << s;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder(const std::string& stem) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    path_ = base / (stem + "-" + std::to_string(::getpid()));
+    fs::create_directories(path_, ec);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+bool WriteSyntheticSet(const std::string& dir, size_t services, size_t bouquets, size_t entries,
+                       size_t streams, size_t caIds) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path d(dir);
+    if (!WriteText(d / "lamedb", SyntheticServicesDb(services, services / 20 + 1, 1, caIds)) ||
+        !WriteText(d / "bouquets.tv", "#NAME User - bouquets (TV)\r\n") ||
+        !WriteText(d / "bouquets.radio", "#NAME User - bouquets (Radio)\r\n"))
+        return false;
+    FileSetOptions options;
+    FolderUi ui(dir);
+    SessionHooks hooks;
+    SetSession session(options, ui, hooks);
+    if (!session.openFolder(dir)) return false;
+    FileSet& set = session.set();
+    set.tree.tv().clear();
+    set.cdsFTV.clear();
+    const size_t tvBouquets = bouquets > 1 ? bouquets - 1 : 1;
+    for (size_t b = 0; b < tvBouquets; ++b) {
+        set.tree.tv().add(
+            "Bouquet " + std::to_string(b),
+            TListData{"userbouquet.b" + std::to_string(b) + ".tv", static_cast<int32_t>(b), false});
+    }
+    int32_t seq = 0;
+    for (size_t b = 0; b < tvBouquets; ++b) {
+        EntryRow m;
+        m.SeqNr = ++seq;
+        m.SetNr = static_cast<int32_t>(b);
+        m.T = kEntryMarker;
+        m.Name = m.Descr = "Marker " + std::to_string(b);
+        set.cdsFTV.append(m);
+    }
+    std::mt19937 rng(7);
+    const size_t serviceEntries = entries > streams ? entries - streams : 0;
+    for (size_t i = 0; i < serviceEntries && !set.cdsSERV.empty(); ++i) {
+        // The services in file order, then again from the start: a service may stand in two bouquets.
+        const ServiceRow& s = set.cdsSERV[i % set.cdsSERV.size()];
+        EntryRow e;
+        e.SeqNr = ++seq;
+        e.SetNr = static_cast<int32_t>((i + i / set.cdsSERV.size()) % tvBouquets);
+        e.SID = s.servSID;
+        e.Uniq = s.servUniq;
+        e.TSID = s.servTSID;
+        e.NID = s.servNID;
+        e.ServType = s.servType;
+        e.AceNr = s.servAceNr;
+        e.Name = s.servCleanName;
+        set.cdsFTV.append(e);
+    }
+    static constexpr int32_t kStreamTypes[] = {4097, 4097, 5001, 5002};
+    for (size_t i = 0; i < streams; ++i) {
+        EntryRow e;
+        e.SeqNr = ++seq;
+        e.SetNr = static_cast<int32_t>(i % tvBouquets);
+        e.T = kEntryStream4097;
+        e.RefType = kStreamTypes[i % 4] == 4097 ? 0 : kStreamTypes[i % 4];
+        e.ServType = 1;
+        e.SID = static_cast<int32_t>(rng() % 0xFFFF);
+        e.StreamURL = Format("http%%3a//iptv.example.com%%3a8080/live/user/secret/%zu.ts", 100000 + i);
+        e.Name = e.Descr =
+            Format("%s %s %zu", kWords[rng() % std::size(kWords)], kWords[rng() % std::size(kWords)], i);
+        set.cdsFTV.append(e);
+    }
+    return session.save();
+}
+
+bool WriteRealSizedSet(const std::string& dir) {
+    return WriteSyntheticSet(dir, 13600, 150, 23000, 8000, 6);
 }
 
 }  // namespace kestrova::bench

@@ -78,13 +78,8 @@ std::unique_ptr<FileSet> Load(const Input& in) {
 
 // tmpfs when there is one, so the numbers show the program's cost rather than a disk's.
 const fs::path& OutputDir() {
-    static const fs::path dir = [] {
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("kestrova-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const bench::ScratchFolder dir("kestrova-bench");
+    return dir.path();
 }
 
 // Temporary file, fsync, rename over the file, fsync of the folder.
@@ -115,8 +110,8 @@ bool WriteDurably(const fs::path& dir, const std::string& name, const std::strin
 }
 
 void SetCounters(benchmark::State& state, const Input& in, size_t services) {
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * services));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.content.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(services));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.content.size()));
     state.counters["services"] = static_cast<double>(services);
 }
 
@@ -196,7 +191,21 @@ void WriteBench(benchmark::State& state, const Input& in) {
 
 }  // namespace
 
+// --write_set=DIR writes the real-sized set the open and save benchmarks use into DIR and ends, so
+// the whole process (kestrova_roundtrip DIR OUT) can be timed and profiled on it.
+int WriteSetAndExit(std::string_view dir) {
+    if (!bench::WriteRealSizedSet(std::string(dir))) {
+        std::fprintf(stderr, "cannot write the set into %s\n", std::string(dir).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.starts_with("--write_set=")) return WriteSetAndExit(arg.substr(12));
+    }
     struct Named {
         std::string label;
         const Input* input;
@@ -220,7 +229,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(OutputDir(), ec);
     return 0;
 }

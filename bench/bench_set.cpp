@@ -33,66 +33,19 @@ class BenchUi : public BasicUiPort {
     std::string target;
 };
 
+// The scratch folder lives as long as the program: the object that names it removes it, so the
+// removal never runs after the name is gone.
 fs::path ScratchRoot() {
-    static const fs::path root = [] {
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        fs::path d = base / ("kestrova-bench-sets-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return root;
+    static const bench::ScratchFolder root("kestrova-bench-sets");
+    return root.path();
 }
 
-void WriteText(const fs::path& p, const std::string& s) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << s;
-}
-
-// Services from the generator, spread over bouquets that each start with a marker.
-fs::path MakeSyntheticSet(size_t services, size_t bouquets) {
-    fs::path dir = ScratchRoot() / ("synthetic-" + std::to_string(services));
-    fs::create_directories(dir);
-    WriteText(dir / "lamedb", bench::SyntheticServicesDb(services, services / 20 + 1));
-    WriteText(dir / "bouquets.tv", "#NAME User - bouquets (TV)\r\n");
-    WriteText(dir / "bouquets.radio", "#NAME User - bouquets (Radio)\r\n");
-    FileSetOptions options;
-    BenchUi ui;
-    ui.target = dir.string();
-    SessionHooks hooks;
-    SetSession session(options, ui, hooks);
-    if (!session.openFolder(dir.string())) return {};
-    FileSet& set = session.set();
-    set.tree.tv().clear();
-    set.cdsFTV.clear();
-    for (size_t b = 0; b < bouquets; ++b) {
-        set.tree.tv().add(
-            "Bouquet " + std::to_string(b),
-            TListData{"userbouquet.b" + std::to_string(b) + ".tv", static_cast<int32_t>(b), false});
-    }
-    int32_t seq = 0;
-    for (size_t b = 0; b < bouquets; ++b) {
-        EntryRow m;
-        m.SeqNr = ++seq;
-        m.SetNr = static_cast<int32_t>(b);
-        m.T = kEntryMarker;
-        m.Name = m.Descr = "Marker " + std::to_string(b);
-        set.cdsFTV.append(m);
-    }
-    for (size_t i = 0; i < set.cdsSERV.size(); ++i) {
-        const ServiceRow& s = set.cdsSERV[i];
-        EntryRow e;
-        e.SeqNr = ++seq;
-        e.SetNr = static_cast<int32_t>(i % bouquets);
-        e.SID = s.servSID;
-        e.Uniq = s.servUniq;
-        e.TSID = s.servTSID;
-        e.NID = s.servNID;
-        e.ServType = s.servType;
-        e.AceNr = s.servAceNr;
-        e.Name = s.servCleanName;
-        set.cdsFTV.append(e);
-    }
-    if (!session.save()) return {};
+// A real-sized set (long data lines, streams of every type) and a large one, written as a save
+// writes them.
+fs::path MakeSyntheticSet(const std::string& label, size_t services, size_t bouquets, size_t entries,
+                          size_t streams, size_t caIds) {
+    fs::path dir = ScratchRoot() / label;
+    if (!bench::WriteSyntheticSet(dir.string(), services, bouquets, entries, streams, caIds)) return {};
     return dir;
 }
 
@@ -115,8 +68,9 @@ Sets& AllSets() {
         } else {
             s.errors["real"] = "KESTROVA_BENCH_SET is not set to a folder";
         }
-        s.dirs["synthetic_13600_150"] = MakeSyntheticSet(13600, 150);
-        s.dirs["synthetic_100000_500"] = MakeSyntheticSet(100000, 500);
+        const fs::path real = ScratchRoot() / "synthetic-13600";
+        s.dirs["synthetic_13600_150"] = bench::WriteRealSizedSet(real.string()) ? real : fs::path();
+        s.dirs["synthetic_100000_500"] = MakeSyntheticSet("synthetic-100000", 100000, 500, 100000, 0, 0);
         return s;
     }();
     return sets;
@@ -217,10 +171,6 @@ const bool kRegistered = [] {
             SaveContentBench(s, l);
         })->Unit(benchmark::kMillisecond);
     }
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(ScratchRoot(), ec);
-    });
     return true;
 }();
 

@@ -1,14 +1,23 @@
 // kestrova_roundtrip IN OUT: opens the file-set in folder IN as the program does, saves it into folder
-// OUT with save-as, and prints the line errors of the open per file. Exit status 0 only when both worked.
+// OUT with save-as (OUT is made when it does not exist), and prints the line errors of the open per
+// file. Exit status 0 only when both worked.
 // kestrova_roundtrip --satellites IN OUT: reads the satellites.xml file IN and writes it as OUT,
 // printing the number of invalid lines skipped.
+#include <malloc.h>
+
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Options.h"
 #include "SatellitesXml.h"
 #include "SetSession.h"
 #include "UiPort.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,7 +39,50 @@ class ConsoleUi : public kestrova::BasicUiPort {
     std::string out_;
 };
 
-int RoundTripSatellites(const std::filesystem::path& in, const std::filesystem::path& out) {
+int Usage() {
+    std::cerr << "usage: kestrova_roundtrip IN OUT\n       kestrova_roundtrip --satellites IN OUT\n";
+    return 2;
+}
+
+// OUT as an existing folder (made when missing); empty when that fails.
+fs::path OutputFolder(std::string_view arg) {
+    const fs::path out = fs::absolute(fs::path(arg));
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (!fs::is_directory(out, ec)) {
+        std::cerr << "not a folder: " << out.string() << '\n';
+        return {};
+    }
+    return out;
+}
+
+int RoundTripSet(std::string_view inArg, std::string_view outArg) {
+    const fs::path in = fs::absolute(fs::path(inArg));
+    const fs::path out = OutputFolder(outArg);
+    if (out.empty()) return 1;
+    // The set lives until the process ends: the system takes its memory back at once, where freeing
+    // every row and string one by one would cost a good part of the run.
+    auto* options = new kestrova::FileSetOptions;
+    auto* ui = new ConsoleUi(out.string());
+    auto* hooks = new kestrova::SessionHooks;
+    auto& session = *new kestrova::SetSession(*options, *ui, *hooks);
+    if (!session.openFolder(in.string())) {
+        std::cerr << "cannot open the file-set in " << in.string() << '\n';
+        return 1;
+    }
+    const kestrova::OpenErrors& e = session.lastOpenErrors();
+    std::cout << "services: " << e.services << "\nbouquets: " << e.bouquets << "\ntv: " << e.tv
+              << "\nradio: " << e.radio << '\n';
+    if (!session.saveAs()) {
+        std::cerr << "cannot save the file-set into " << out.string() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int RoundTripSatellites(std::string_view inArg, std::string_view outArg) {
+    const fs::path in = fs::absolute(fs::path(inArg));
+    const fs::path out = fs::absolute(fs::path(outArg));
     kestrova::FileSetOptions options;
     ConsoleUi ui(out.parent_path().string());
     kestrova::SatXmlTable table;
@@ -51,33 +103,15 @@ int RoundTripSatellites(const std::filesystem::path& in, const std::filesystem::
 
 }  // namespace
 
+// One command per form of the arguments; a new form is one more line here.
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string_view(argv[1]) == "--satellites")
-        return RoundTripSatellites(std::filesystem::absolute(argv[2]), std::filesystem::absolute(argv[3]));
-    if (argc != 3) {
-        std::cerr << "usage: kestrova_roundtrip IN OUT\n       kestrova_roundtrip --satellites IN OUT\n";
-        return 2;
-    }
-    const std::filesystem::path in = std::filesystem::absolute(argv[1]);
-    const std::filesystem::path out = std::filesystem::absolute(argv[2]);
-    if (!std::filesystem::is_directory(out)) {
-        std::cerr << "not a folder: " << out.string() << '\n';
-        return 1;
-    }
-    kestrova::FileSetOptions options;
-    ConsoleUi ui(out.string());
-    kestrova::SessionHooks hooks;
-    kestrova::SetSession session(options, ui, hooks);
-    if (!session.openFolder(in.string())) {
-        std::cerr << "cannot open the file-set in " << in.string() << '\n';
-        return 1;
-    }
-    const kestrova::OpenErrors& e = session.lastOpenErrors();
-    std::cout << "services: " << e.services << "\nbouquets: " << e.bouquets << "\ntv: " << e.tv
-              << "\nradio: " << e.radio << '\n';
-    if (!session.saveAs()) {
-        std::cerr << "cannot save the file-set into " << out.string() << '\n';
-        return 1;
-    }
-    return 0;
+    // A run reads and writes files of some megabytes: keep freed memory for the next file rather
+    // than mapping and unmapping (and faulting in) fresh pages for each.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 2 && !args[0].starts_with("--")) return RoundTripSet(args[0], args[1]);
+    if (args.size() == 3 && args[0] == "--satellites") return RoundTripSatellites(args[1], args[2]);
+    return Usage();
 }

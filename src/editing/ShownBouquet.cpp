@@ -84,6 +84,9 @@ EntryRow DetRow::toEntry(int32_t seqNr, int32_t setNr) const {
     e.T = T;
     e.AltFilename = AltFilename;
     e.StreamURL = StreamURL;
+    e.RefType = RefType;
+    e.RefFlags = RefFlags;
+    e.RefPath = RefPath;
     return e;
 }
 
@@ -101,7 +104,7 @@ bool EntryLocks::locked(const EntryRow& e) const {
     const ServiceKey key = e.key();
     auto it = std::lower_bound(byKey_.begin(), byKey_.end(), key,
                                [&](size_t i, const ServiceKey& k) { return rows[i].key() < k; });
-    const int32_t refType = e.T == kEntryStream4097 ? 4097 : 1;
+    const int32_t refType = e.RefType != 0 ? e.RefType : e.T == kEntryStream4097 ? 4097 : 1;
     for (; it != byKey_.end() && rows[*it].key() == key; ++it) {
         if (rows[*it].lockI1 == refType && rows[*it].lockString == e.StreamURL) return true;
     }
@@ -123,6 +126,9 @@ DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& o
     r.T = e.T;
     r.AltFilename = e.AltFilename;
     r.StreamURL = e.StreamURL;
+    r.RefType = e.RefType;
+    r.RefFlags = e.RefFlags;
+    r.RefPath = e.RefPath;
     const bool marker = e.T == kEntryMarker || e.T == kEntryFastscan;
     r.typeText = marker ? kMarkerType : TrnsServType(e.ServType, options);
     if (!marker) {

@@ -66,6 +66,10 @@ struct DetRow {
     int32_t channelNr = 0;  // 0: no number (kind m)
     std::string AltFilename;
     std::string StreamURL;
+    // The reference as read where the kind's own form would change it (EntryRow's fields).
+    int32_t RefType = 0;
+    int32_t RefFlags = 0;
+    std::string RefPath;
 
     const std::string& caption() const { return T == kEntryRenamed ? Descr : Name; }
     const std::string& secondName() const { return T == kEntryRenamed ? Name : Descr; }

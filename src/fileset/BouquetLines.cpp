@@ -15,6 +15,24 @@ std::string_view DescriptionText(std::string_view line) {
     return DescriptionFrom(line, line.starts_with("#DESCRIPTION:") ? 13 : 12);
 }
 
+std::string_view ReferenceTail(std::string_view line) {
+    size_t at = line.starts_with("#SERVICE") ? 8 : 0;
+    if (at < line.size() && line[at] == ':') ++at;
+    std::string_view ref = TrimRight(TrimLeft(line.substr(at)));
+    for (int field = 0; field < 10; ++field) {
+        size_t colon = ref.find(':');
+        if (colon == std::string_view::npos) return {};
+        ref.remove_prefix(colon + 1);
+    }
+    return ref;
+}
+
+std::string_view ReferenceName(std::string_view line) {
+    std::string_view tail = ReferenceTail(line);
+    size_t colon = tail.find(':');
+    return colon == std::string_view::npos ? std::string_view{} : Trim(tail.substr(colon + 1));
+}
+
 std::string FromBouquetClause(std::string_view fileName) {
     std::string s = "FROM BOUQUET \"";
     s += fileName;

@@ -24,6 +24,11 @@ inline bool IsDescriptionLine(std::string_view line) {
     return line.starts_with("#DESCRIPTION");
 }
 
+// The text of a "#SERVICE" line after the reference's tenth field ("" when it has fewer).
+std::string_view ReferenceTail(std::string_view line);
+// The name a reference line carries after its eleventh field, blanks removed at both ends.
+std::string_view ReferenceName(std::string_view line);
+
 // "FROM BOUQUET " + Q + name + Q + " ORDER BY bouquet".
 std::string FromBouquetClause(std::string_view fileName);
 // The name between the first two quotes of a line (to its end when the second is missing);

@@ -14,6 +14,10 @@ struct TListData {
     std::string FileName;  // user bouquet file name; empty for provider bouquets
     int32_t Number = 0;    // set number: the SetNr of the bouquet's rows, unique within its kind
     bool Locked = false;
+    // The flags of the bouquet's index line (7; 519 for a hidden bouquet), written back as read.
+    int32_t IndexFlags = 7;
+    // Named by another user bouquet, not by the index: written as a file, left out of the index.
+    bool Nested = false;
 };
 
 struct BouquetNode {

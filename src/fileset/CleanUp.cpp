@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "TextUtil.h"
@@ -84,42 +85,35 @@ class Cleaner {
     UiPort& ui_;
 };
 
-void RemoveUnnamed(const SetFolder& folder, std::string_view index, std::string_view suffix, Cleaner& cleaner,
-                   UiPort& ui) {
-    if (!folder.exists(index)) return;
-    std::string bouquetNames;
-    std::vector<std::string> bouquets;
-    try {
-        bouquets = NamedFiles(folder.read(index));
-    } catch (const IoError& e) {
-        // Without the index nothing tells which bouquet files are still used.
-        ui.logTr('w', "Unused bouquet files not removed: %", {e.what()});
-        return;
+// Version 4: removes the user bouquet and alternatives files that no index names, directly or
+// through the bouquet files it names (nested bouquets, groups), whatever their extension.
+void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui) {
+    std::string named;  // every name met, joined: a file counts as named when it occurs in it
+    std::vector<std::string> toRead;
+    for (const char* index : {"bouquets.tv", "bouquets.radio"}) {
+        if (folder.exists(index)) toRead.emplace_back(index);
     }
-    for (const std::string& b : bouquets)
-        bouquetNames += b;
-
-    std::string altNames;
-    bool altsKnown = true;
-    for (const std::string& b : bouquets) {
-        if (!folder.exists(b)) continue;
+    if (toRead.empty()) return;
+    std::unordered_set<std::string> seen(toRead.begin(), toRead.end());
+    for (size_t i = 0; i < toRead.size(); ++i) {
         try {
-            for (const std::string& a : NamedFiles(folder.read(b)))
-                altNames += a;
+            for (std::string& n : NamedFiles(folder.read(toRead[i]))) {
+                named += n;
+                if (seen.insert(n).second && folder.exists(n)) toRead.push_back(std::move(n));
+            }
         } catch (const IoError& e) {
-            ui.logTr('w', "Unused alternatives files not removed: %", {e.what()});
-            altsKnown = false;
+            // Without every list nothing tells which files are still used.
+            ui.logTr('w', "Unused bouquet files not removed: %", {e.what()});
+            return;
         }
     }
-
-    const std::vector<std::string> files = ListFiles(folder);
-    for (const std::string& f : files) {
-        if (Matches(f, "userbouquet.", suffix) && bouquetNames.find(f) == std::string::npos)
-            cleaner.remove(f);
-    }
-    if (!altsKnown) return;
-    for (const std::string& f : files) {
-        if (Matches(f, "alternatives.", suffix) && altNames.find(f) == std::string::npos) cleaner.remove(f);
+    // Files of a kind go only when that kind's index is there; the names of both protect them.
+    const bool tv = folder.exists("bouquets.tv"), radio = folder.exists("bouquets.radio");
+    for (const std::string& f : ListFiles(folder)) {
+        const bool tvFile = tv && (Matches(f, "userbouquet.", ".tv") || Matches(f, "alternatives.", ".tv"));
+        const bool radioFile =
+            radio && (Matches(f, "userbouquet.", ".radio") || Matches(f, "alternatives.", ".radio"));
+        if ((tvFile || radioFile) && named.find(f) == std::string::npos) cleaner.remove(f);
     }
 }
 
@@ -140,8 +134,7 @@ void CleanSaveDirectory(const SetFolder& folder, int settingsVersion, const File
     Cleaner cleaner(folder, options, session, ui);
 
     if (settingsVersion == 4) {
-        RemoveUnnamed(folder, "bouquets.tv", ".tv", cleaner, ui);
-        RemoveUnnamed(folder, "bouquets.radio", ".radio", cleaner, ui);
+        RemoveUnnamed(folder, cleaner, ui);
     }
 
     if (options.DeleteBackup) {

@@ -19,6 +19,9 @@ void FileSet::clearTables() {
     cdsAlt.clear();
     cdsPos.clear();
     tree.clear();
+    unusedTransponders.clear();
+    tvIndexLines.clear();
+    radioIndexLines.clear();
 }
 
 void SetVersionDefaults(FileSet& set, int version, UiPort& ui) {

@@ -2,13 +2,23 @@
 // A loaded file-set: its tables, its bouquet tree and the working state the readers and writers keep.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "BouquetTree.h"
 #include "Tables.h"
+#include "UnusedTransponders.h"
 
 namespace kestrova {
 
 class UiPort;
+
+// A line of an index file that names no bouquet, with its "#DESCRIPTION" line when it has one
+// (CR LF ends included). Written back before the bouquet it stood before; at the end when that
+// bouquet is gone or it stood last (beforeFile empty).
+struct IndexLine {
+    std::string beforeFile;
+    std::string lines;
+};
 
 struct FileSet {
     ServiceTable cdsSERV;
@@ -22,6 +32,11 @@ struct FileSet {
     // The rows of satellites.xml while its commands work on them; each command reads the file anew.
     SatXmlTable cdsSatXML;
     BouquetTree tree;
+    // Transponders of the services file that no service uses (not in the save's rebuilt cdsTSID).
+    UnusedTransponders unusedTransponders;
+    // Lines of the index files that name no bouquet (markers, spacers), kept in their places.
+    std::vector<IndexLine> tvIndexLines;
+    std::vector<IndexLine> radioIndexLines;
 
     // Working state.
     std::string Dir;  // folder of the set, without a trailing separator
@@ -39,6 +54,12 @@ struct FileSet {
 
     EntryTable& entries(BouquetKind kind) {
         return kind == BouquetKind::TV ? cdsFTV : kind == BouquetKind::Radio ? cdsFRD : cdsFBQ;
+    }
+    std::vector<IndexLine>& indexLines(BouquetKind kind) {
+        return kind == BouquetKind::Radio ? radioIndexLines : tvIndexLines;
+    }
+    const std::vector<IndexLine>& indexLines(BouquetKind kind) const {
+        return kind == BouquetKind::Radio ? radioIndexLines : tvIndexLines;
     }
     const EntryTable& entries(BouquetKind kind) const {
         return kind == BouquetKind::TV ? cdsFTV : kind == BouquetKind::Radio ? cdsFRD : cdsFBQ;

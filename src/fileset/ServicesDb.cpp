@@ -162,13 +162,23 @@ class ServicesReader {
         set_.cdsTSID.clear();
         set_.cdsSERV.clear();
         set_.cdsSERV.reserve(scan.serviceLines / 3 + 1);
+        set_.unusedTransponders.clear();
         readTransponders();
         readServices();
-        set_.cdsSERV.find(ServiceKey{});  // builds the indexes now, not at the first lookup
+        keepUnusedTransponders();
+        set_.cdsSERV.find(ServiceKey{});  // the identity index is complete now, not at the first lookup
         return errors_;
     }
 
   private:
+    // Transponders no service lies on go to their own store, so the save writes them back.
+    void keepUnusedTransponders() {
+        const auto& rows = set_.cdsTSID.rows();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i >= usedTransponders_.size() || !usedTransponders_[i]) set_.unusedTransponders.add(rows[i]);
+        }
+    }
+
     // Reads n lines; the last one read ends in `last`. False at the end of the file.
     bool skipLines(int n, std::string_view& last) {
         for (int i = 0; i < n; ++i) {
@@ -317,8 +327,8 @@ class ServicesReader {
                     more = lines_.next(id);
                 continue;
             }
-            const TransponderRow* tp = set_.cdsTSID.get(row.transponderKey());
-            if (!tp) {
+            const long tpAt = set_.cdsTSID.find(row.transponderKey());
+            if (tpAt < 0) {
                 ui_.logTr('w', kNoTransponder);
                 ui_.log('w', std::string("-- line 1 of 3: ").append(id));
                 std::string_view l;
@@ -330,6 +340,9 @@ class ServicesReader {
                 more = more && lines_.next(id);
                 continue;
             }
+            const TransponderRow* tp = &set_.cdsTSID[static_cast<size_t>(tpAt)];
+            if (usedTransponders_.size() < set_.cdsTSID.size()) usedTransponders_.resize(set_.cdsTSID.size());
+            usedTransponders_[static_cast<size_t>(tpAt)] = true;
             row.servAceNr = ++n;
             row.servTypeTxt = typeText(row.servType);
             if (!compare_) set_.MaxNr = std::max(set_.MaxNr, *row.servNr);
@@ -343,7 +356,8 @@ class ServicesReader {
             serviceData(data, row);
             row.servCrypto = row.servExtra.find("C:") != std::string::npos ? 1 : 0;
             copyTransponder(*tp, row);
-            set_.cdsSERV.appendDeferred(std::move(row));
+            // The identity index grows with the rows, while each row is still in the cache.
+            set_.cdsSERV.appendIndexed(std::move(row));
             more = more && lines_.next(id);
         }
         set_.HighAceNr = n;
@@ -370,6 +384,9 @@ class ServicesReader {
         row.servNID = *nid;
         row.servType = *type;
         row.servNr = *nr;
+        // Fields after the sixth are kept as they stand (tokens are views into the line).
+        const size_t afterSixth = static_cast<size_t>(tok_[5].data() + tok_[5].size() - line.data());
+        row.servIdExtra.assign(TrimRight(line.substr(afterSixth)));
         return true;
     }
 
@@ -415,16 +432,17 @@ class ServicesReader {
     bool takeItem(std::string_view item, ServiceRow& row, ItemState& state, std::string_view line) {
         if (item.size() >= 4 && item[0] == 'c' && item[1] == ':' && item[2] >= '0' && item[2] <= '9' &&
             item[3] >= '0' && item[3] <= '9') {
-            int code = (item[2] - '0') * 10 + (item[3] - '0');
-            if (code >= static_cast<int>(kCacheFields.size()) || !kCacheFields[code]) return false;
+            const size_t code = static_cast<size_t>((item[2] - '0') * 10 + (item[3] - '0'));
+            if (code >= kCacheFields.size() || !kCacheFields[code]) return false;
             // A repeated key stays as it is.
             if (state.cacheTaken[code]) return false;
-            auto v = ParseItemValue(item.substr(4), !IsDelayOrSubtitle(code));
+            auto v = ParseItemValue(item.substr(4), !IsDelayOrSubtitle(static_cast<int>(code)));
             if (!v) {
                 warnItem(kBadItem, item, line);
                 return false;
             }
             row.*kCacheFields[code] = *v;
+            if (*v == 0) row.servZeroItems = static_cast<uint16_t>(row.servZeroItems | (1u << code));
             state.cacheTaken[code] = true;
             return true;
         }
@@ -492,6 +510,7 @@ class ServicesReader {
     TokenList tok_;
     int errors_ = 0;
     std::vector<std::pair<int32_t, std::string>> typeTexts_;
+    std::vector<bool> usedTransponders_;  // by cdsTSID position
 };
 
 // ---- writer
@@ -570,14 +589,22 @@ void WriteIdentity(std::string& out, const ServiceRow& s, int32_t n, bool lower)
     AppendDec(out, s.servType);
     out.push_back(':');
     AppendDec(out, s.servNr ? *s.servNr : 201 + static_cast<int64_t>(n));
+    out.append(s.servIdExtra);
     out.push_back('\n');
+}
+
+// Whether the cache item "c:NN" was read from the file with the value 0.
+bool ReadAsZero(const ServiceRow& s, const char* key) {
+    if (key[0] != 'c') return false;
+    const int code = (key[2] - '0') * 10 + (key[3] - '0');
+    return (s.servZeroItems >> code) & 1u;
 }
 
 void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
     out.append("p:");
     out.append(PackageToWrite(s.servPackage));
     auto item = [&](const char* key, int32_t v) {
-        if (v == 0) return;
+        if (v == 0 && !ReadAsZero(s, key)) return;
         out.push_back(',');
         out.append(key);
         AppendHexLower(out, v, 4);
@@ -630,7 +657,7 @@ void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
 
 void WriteDataV3(std::string& out, const ServiceRow& s) {
     auto item = [&](const char* key, int32_t v) {
-        if (v == 0) return;
+        if (v == 0 && !ReadAsZero(s, key)) return;
         out.append(key);
         AppendHexUpper(out, v, 4);
         out.push_back(',');
@@ -725,6 +752,19 @@ std::string ServicesContent(const FileSet& set, const FileSetOptions& options, c
     const bool cable = set.SatCable == "c";
     for (size_t i : order)
         WriteTransponder(out, tps[i], version, cable);
+    // Then those no service uses, in the same order; one a service carries again is written above.
+    std::vector<const TransponderRow*> unused;
+    for (const TransponderRow& t : set.unusedTransponders.rows()) {
+        if (set.cdsTSID.find(t.key()) < 0) unused.push_back(&t);
+    }
+    std::stable_sort(unused.begin(), unused.end(), [&](const TransponderRow* x, const TransponderRow* y) {
+        return version == 4 ? std::tie(x->tsidUniq, x->tsidNid, x->tsidTsid) <
+                                  std::tie(y->tsidUniq, y->tsidNid, y->tsidTsid)
+                            : std::tie(x->tsidUniq, x->tsidTsid, x->tsidNid) <
+                                  std::tie(y->tsidUniq, y->tsidTsid, y->tsidNid);
+    });
+    for (const TransponderRow* t : unused)
+        WriteTransponder(out, *t, version, cable);
     out.append("end\nservices\n");
 
     order.resize(svs.size());

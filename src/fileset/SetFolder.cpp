@@ -35,12 +35,15 @@ std::string SetFolder::read(std::string_view name) const {
 std::string ReadWholeFile(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw IoError(path.string() + ": " + std::strerror(errno));
+    // Read straight into the string, sized by the file (one more byte shows the end at once).
     std::string out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
+    size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 1 << 16;
+    out.resize(want);
+    size_t have = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (have == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, out.data() + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             int e = errno;
@@ -48,9 +51,10 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
             throw IoError(path.string() + ": " + std::strerror(e));
         }
         if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
+        have += static_cast<size_t>(n);
     }
     ::close(fd);
+    out.resize(have);
     return out;
 }
 

@@ -170,6 +170,10 @@ bool SetSession::readInto(FileSet& fresh, OpenErrors& errors) {
     errors.radio = ReadUserBouquets(fresh, BouquetKind::Radio, folder, options_, ui_);
     ui_.showWait(WaitCommand::Pos, 0, 0, 8);
     ReadSatelliteNames(folder, fresh.cdsPos);
+    // A newer database form beside lamedb: the receiver may read it rather than what a save writes.
+    if (folder.exists("lamedb5"))
+        ui_.logTr('w', "% in % is neither read nor written: the receiver may read it instead of %",
+                  {"lamedb5", fresh.Dir, fresh.ServFilename});
     return true;
 }
 

@@ -10,11 +10,11 @@ namespace kestrova {
 // ---- ServiceTable
 
 void ServiceTable::append(ServiceRow row) {
-    ensureIndex();
     size_t i = rows_.size();
-    byKey_.try_emplace(row.key(), i);
-    byAceNr_.try_emplace(row.servAceNr, i);
-    byKeyAnyType_.try_emplace(ServiceKey{row.servSID, row.servUniq, row.servTSID, row.servNID, 0}, i);
+    if (!keyDirty_) byKey_.tryEmplace(row.key(), i);
+    if (!aceNrDirty_) byAceNr_.tryEmplace(row.servAceNr, i);
+    if (!anyTypeDirty_)
+        byKeyAnyType_.tryEmplace(ServiceKey{row.servSID, row.servUniq, row.servTSID, row.servNID, 0}, i);
     rows_.push_back(std::move(row));
     ++generation_;
 }
@@ -25,48 +25,56 @@ void ServiceTable::clear() {
     byKey_.clear();
     byAceNr_.clear();
     byKeyAnyType_.clear();
-    dirty_ = false;
+    keyDirty_ = aceNrDirty_ = anyTypeDirty_ = false;
 }
 
 void ServiceTable::reserve(size_t n) {
     rows_.reserve(n);
-    byKey_.reserve(n);
-    byAceNr_.reserve(n);
-    byKeyAnyType_.reserve(n);
+    if (!keyDirty_) byKey_.reserve(n);
 }
 
 void ServiceTable::reindex() {
-    dirty_ = true;
+    keyDirty_ = aceNrDirty_ = anyTypeDirty_ = true;
     ++generation_;
 }
 
-void ServiceTable::ensureIndex() const {
-    if (!dirty_) return;
+void ServiceTable::ensureKeyIndex() const {
+    if (!keyDirty_) return;
     byKey_.clear();
-    byAceNr_.clear();
-    byKeyAnyType_.clear();
     byKey_.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byKey_.tryEmplace(rows_[i].key(), i);
+    keyDirty_ = false;
+}
+
+void ServiceTable::ensureAceNrIndex() const {
+    if (!aceNrDirty_) return;
+    byAceNr_.clear();
     byAceNr_.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byAceNr_.tryEmplace(rows_[i].servAceNr, i);
+    aceNrDirty_ = false;
+}
+
+void ServiceTable::ensureAnyTypeIndex() const {
+    if (!anyTypeDirty_) return;
+    byKeyAnyType_.clear();
     byKeyAnyType_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i) {
-        byKey_.try_emplace(rows_[i].key(), i);
-        byAceNr_.try_emplace(rows_[i].servAceNr, i);
         const ServiceRow& r = rows_[i];
-        byKeyAnyType_.try_emplace(ServiceKey{r.servSID, r.servUniq, r.servTSID, r.servNID, 0}, i);
+        byKeyAnyType_.tryEmplace(ServiceKey{r.servSID, r.servUniq, r.servTSID, r.servNID, 0}, i);
     }
-    dirty_ = false;
+    anyTypeDirty_ = false;
 }
 
 long ServiceTable::find(const ServiceKey& key) const {
-    ensureIndex();
-    auto it = byKey_.find(key);
-    return it == byKey_.end() ? -1 : static_cast<long>(it->second);
+    ensureKeyIndex();
+    return byKey_.find(key);
 }
 
 long ServiceTable::findByAceNr(int32_t aceNr) const {
-    ensureIndex();
-    auto it = byAceNr_.find(aceNr);
-    return it == byAceNr_.end() ? -1 : static_cast<long>(it->second);
+    ensureAceNrIndex();
+    return byAceNr_.find(aceNr);
 }
 
 const ServiceRow* ServiceTable::get(const ServiceKey& key) const {
@@ -81,23 +89,24 @@ ServiceRow* ServiceTable::getMutable(const ServiceKey& key) {
 }
 
 long ServiceTable::findAnyType(int32_t sid, int32_t uniq, int32_t tsid, int32_t nid) const {
-    ensureIndex();
-    auto it = byKeyAnyType_.find(ServiceKey{sid, uniq, tsid, nid, 0});
-    return it == byKeyAnyType_.end() ? -1 : static_cast<long>(it->second);
+    ensureAnyTypeIndex();
+    return byKeyAnyType_.find(ServiceKey{sid, uniq, tsid, nid, 0});
 }
 
 // ---- TransponderTable
 
 void TransponderTable::append(TransponderRow row) {
-    byKey_.try_emplace(row.key(), rows_.size());
+    byKey_.tryEmplace(row.key(), rows_.size());
     rows_.push_back(std::move(row));
 }
 
 void TransponderTable::removeLast() {
     if (rows_.empty()) return;
-    auto it = byKey_.find(rows_.back().key());
-    if (it != byKey_.end() && it->second == rows_.size() - 1) byKey_.erase(it);
     rows_.pop_back();
+    // Rare: the index is rebuilt (the first row of a key wins, as with append).
+    byKey_.clear();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byKey_.tryEmplace(rows_[i].key(), i);
 }
 
 void TransponderTable::clear() {
@@ -106,8 +115,7 @@ void TransponderTable::clear() {
 }
 
 long TransponderTable::find(const TransponderKey& key) const {
-    auto it = byKey_.find(key);
-    return it == byKey_.end() ? -1 : static_cast<long>(it->second);
+    return byKey_.find(key);
 }
 
 const TransponderRow* TransponderTable::get(const TransponderKey& key) const {
@@ -117,34 +125,37 @@ const TransponderRow* TransponderTable::get(const TransponderKey& key) const {
 
 // ---- EntryTable
 
-void EntryTable::indexRow(size_t i) const {
-    const EntryRow& row = rows_[i];
-    byKey_.try_emplace(EntryKey{row.SetNr, row.key()}, i);
+void EntryTable::indexInSet(const EntryRow& row, size_t i) const {
     SetRows& set = bySet_[row.SetNr];
     set.rows.push_back(i);
     if (row.T != kEntryMarker) ++set.numbered;
 }
 
 void EntryTable::append(EntryRow row) {
-    ensureIndex();
+    size_t i = rows_.size();
+    if (!keyDirty_) byKey_.tryEmplace(EntryKey{row.SetNr, row.key()}, i);
+    if (!setDirty_) indexInSet(row, i);
     rows_.push_back(std::move(row));
-    indexRow(rows_.size() - 1);
+}
+
+void EntryTable::appendDeferred(EntryRow row) {
+    rows_.push_back(std::move(row));
+    keyDirty_ = setDirty_ = true;
 }
 
 void EntryTable::clear() {
     rows_.clear();
     byKey_.clear();
     bySet_.clear();
-    dirty_ = false;
+    keyDirty_ = setDirty_ = false;
 }
 
 void EntryTable::reserve(size_t n) {
     rows_.reserve(n);
-    byKey_.reserve(n);
 }
 
 void EntryTable::reindex() {
-    dirty_ = true;
+    keyDirty_ = setDirty_ = true;
 }
 
 size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
@@ -160,24 +171,30 @@ size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
     return removed;
 }
 
-void EntryTable::ensureIndex() const {
-    if (!dirty_) return;
+void EntryTable::ensureKeyIndex() const {
+    if (!keyDirty_) return;
     byKey_.clear();
-    bySet_.clear();
     byKey_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
-        indexRow(i);
-    dirty_ = false;
+        byKey_.tryEmplace(EntryKey{rows_[i].SetNr, rows_[i].key()}, i);
+    keyDirty_ = false;
+}
+
+void EntryTable::ensureSetIndex() const {
+    if (!setDirty_) return;
+    bySet_.clear();
+    for (size_t i = 0; i < rows_.size(); ++i)
+        indexInSet(rows_[i], i);
+    setDirty_ = false;
 }
 
 long EntryTable::find(int32_t setNr, const ServiceKey& key) const {
-    ensureIndex();
-    auto it = byKey_.find(EntryKey{setNr, key});
-    return it == byKey_.end() ? -1 : static_cast<long>(it->second);
+    ensureKeyIndex();
+    return byKey_.find(EntryKey{setNr, key});
 }
 
 std::vector<size_t> EntryTable::rowsOfSet(int32_t setNr) const {
-    ensureIndex();
+    ensureSetIndex();
     auto it = bySet_.find(setNr);
     if (it == bySet_.end()) return {};
     std::vector<size_t> out = it->second.rows;
@@ -187,13 +204,13 @@ std::vector<size_t> EntryTable::rowsOfSet(int32_t setNr) const {
 }
 
 bool EntryTable::hasSet(int32_t setNr) const {
-    ensureIndex();
+    ensureSetIndex();
     auto it = bySet_.find(setNr);
     return it != bySet_.end() && !it->second.rows.empty();
 }
 
 size_t EntryTable::numberedCount(int32_t setNr) const {
-    ensureIndex();
+    ensureSetIndex();
     auto it = bySet_.find(setNr);
     return it == bySet_.end() ? 0 : it->second.numbered;
 }
@@ -201,7 +218,7 @@ size_t EntryTable::numberedCount(int32_t setNr) const {
 void EntryTable::replaceSet(int32_t setNr, std::vector<EntryRow> rows) {
     for (EntryRow& r : rows)
         r.SetNr = setNr;
-    ensureIndex();
+    ensureSetIndex();
     auto it = bySet_.find(setNr);
     const size_t old = it == bySet_.end() ? 0 : it->second.rows.size();
     if (rows.size() < old) {
@@ -213,16 +230,18 @@ void EntryTable::replaceSet(int32_t setNr, std::vector<EntryRow> rows) {
         return;
     }
     if (old != 0) {
-        // The bouquet's positions take the new rows in order; its keys are indexed anew, the first
-        // row of an identity first.
+        // The bouquet's positions take the new rows in order; its identities are indexed anew, the
+        // first row of an identity first.
         SetRows& set = it->second;
-        for (size_t p : set.rows)
-            byKey_.erase(EntryKey{setNr, rows_[p].key()});
+        if (!keyDirty_) {
+            for (size_t p : set.rows)
+                byKey_.erase(EntryKey{setNr, rows_[p].key()});
+        }
         set.numbered = 0;
         for (size_t i = 0; i < old; ++i) {
             const size_t p = set.rows[i];
             rows_[p] = std::move(rows[i]);
-            byKey_.try_emplace(EntryKey{setNr, rows_[p].key()}, p);
+            if (!keyDirty_) byKey_.tryEmplace(EntryKey{setNr, rows_[p].key()}, p);
             if (rows_[p].T != kEntryMarker) ++set.numbered;
         }
     }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "FlatIndex.h"
 #include "ServiceKey.h"
 
 namespace kestrova {
@@ -68,6 +69,11 @@ struct ServiceRow {
     // The transponder's data line as read when it failed its check; written back as it was
     // until the transponder data is edited (an editor clears it).
     std::string servTrRaw;
+    // The identity line's fields after the sixth, as read with their leading ":"; written back.
+    std::string servIdExtra;
+    // Cache items (bit = item number) read from the file with the value 0: the receiver stores 0
+    // as a value, so they are written back. A 0 typed or pasted leaves its bit clear (absent).
+    uint16_t servZeroItems = 0;
 
     ServiceKey key() const { return {servSID, servUniq, servTSID, servNID, servType}; }
     TransponderKey transponderKey() const { return {servUniq, servTSID, servNID}; }
@@ -125,6 +131,13 @@ struct EntryRow {
     char T = kEntryService;
     std::string AltFilename;
     std::string StreamURL;  // as written in the file, still encoded
+    // The reference as read where the kind's own form would change it; 0 and empty: the kind's own.
+    // RefType: a stream's reference type (5001, 5002, ...). RefFlags: a marker's flags (320, 832, ...)
+    // or those of a list reference (a nested bouquet 7, a hidden one 519, a group 134). RefPath:
+    // a list reference's text after its tenth field (the FROM BOUQUET clause), written as it is.
+    int32_t RefType = 0;
+    int32_t RefFlags = 0;
+    std::string RefPath;
 
     ServiceKey key() const { return {SID, Uniq, TSID, NID, ServType}; }
 };
@@ -234,11 +247,20 @@ class ServiceTable {
     // one pass (first row of an identity wins, as with append).
     void appendDeferred(ServiceRow row) {
         rows_.push_back(std::move(row));
-        dirty_ = true;
+        keyDirty_ = aceNrDirty_ = anyTypeDirty_ = true;
+        ++generation_;
+    }
+    // For bulk loads: appends and indexes the identity at once (the row is still in the cache);
+    // the other indexes are rebuilt at their next use.
+    void appendIndexed(ServiceRow row) {
+        ensureKeyIndex();
+        byKey_.tryEmplace(row.key(), rows_.size());
+        rows_.push_back(std::move(row));
+        aceNrDirty_ = anyTypeDirty_ = true;
         ++generation_;
     }
     void clear();
-    // Room for n rows and their index entries, so a bulk load does not rehash.
+    // Room for n rows and their identity index, so a bulk load does not rehash.
     void reserve(size_t n);
     void reindex();
     template <class Pred>
@@ -258,12 +280,17 @@ class ServiceTable {
     long findAnyType(int32_t sid, int32_t uniq, int32_t tsid, int32_t nid) const;
 
   private:
-    void ensureIndex() const;
+    // Each index is built at its first use after a change, so a load builds only what it reads.
+    void ensureKeyIndex() const;
+    void ensureAceNrIndex() const;
+    void ensureAnyTypeIndex() const;
     std::vector<ServiceRow> rows_;
-    mutable std::unordered_map<ServiceKey, size_t, ServiceKeyHash> byKey_;
-    mutable std::unordered_map<int32_t, size_t> byAceNr_;
-    mutable std::unordered_map<ServiceKey, size_t, ServiceKeyHash> byKeyAnyType_;
-    mutable bool dirty_ = false;
+    mutable FlatIndex<ServiceKey, ServiceKeyHash> byKey_;
+    mutable FlatIndex<int32_t, IntKeyHash> byAceNr_;
+    mutable FlatIndex<ServiceKey, ServiceKeyHash> byKeyAnyType_;
+    mutable bool keyDirty_ = false;
+    mutable bool aceNrDirty_ = false;
+    mutable bool anyTypeDirty_ = false;
     uint64_t generation_ = 0;
 };
 
@@ -282,7 +309,7 @@ class TransponderTable {
 
   private:
     std::vector<TransponderRow> rows_;
-    std::unordered_map<TransponderKey, size_t, TransponderKeyHash> byKey_;
+    FlatIndex<TransponderKey, TransponderKeyHash> byKey_;
 };
 
 // cdsFTV, cdsFRD, cdsFBQ.
@@ -294,6 +321,8 @@ class EntryTable {
     // Changing SetNr or identity through this needs reindex().
     EntryRow& mutableRow(size_t i) { return rows_[i]; }
     void append(EntryRow row);
+    // For bulk loads: appends without touching the indexes, which their next use rebuilds.
+    void appendDeferred(EntryRow row);
     void clear();
     void reserve(size_t n);
     void reindex();
@@ -321,16 +350,19 @@ class EntryTable {
     int32_t maxSeqNr() const;
 
   private:
-    void ensureIndex() const;
+    // Each index is built at its first use after a change (a save reads only the sets').
+    void ensureKeyIndex() const;
+    void ensureSetIndex() const;
     std::vector<EntryRow> rows_;
-    mutable std::unordered_map<EntryKey, size_t, EntryKeyHash> byKey_;
+    mutable FlatIndex<EntryKey, EntryKeyHash> byKey_;
     struct SetRows {
         std::vector<size_t> rows;  // ascending positions
-        size_t numbered = 0;
+        size_t numbered = 0;       // rows of every kind but m
     };
-    void indexRow(size_t i) const;
+    void indexInSet(const EntryRow& row, size_t i) const;
     mutable std::unordered_map<int32_t, SetRows> bySet_;
-    mutable bool dirty_ = false;
+    mutable bool keyDirty_ = false;
+    mutable bool setDirty_ = false;
 };
 
 // cdsLock.

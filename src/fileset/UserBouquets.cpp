@@ -62,6 +62,14 @@ struct KindReader {
     int errors = 0;
     std::unordered_map<std::string, std::vector<size_t>> locksByFile;
     std::vector<bool> takenLocks;
+    // Bouquet files named inside user bouquets (not by the index), read after the index's files.
+    std::vector<std::string> nested;
+    std::unordered_set<std::string> knownFiles;
+    // Entries of the bouquet being read whose service the services file lacks.
+    size_t missing = 0;
+    // The bouquet's entries by identity (the first one of each), for the duplicate check: small
+    // enough to stay in the cache, unlike an index over every entry of the set.
+    FlatIndex<ServiceKey, ServiceKeyHash> bouquetKeys;
 
     KindReader(FileSet& s, BouquetKind k, const SetFolder& f, const FileSetOptions& o, UiPort& u)
         : set(s), kind(k), folder(f), options(o), ui(u), texts(TextsOf(k)), table(s.entries(k)) {
@@ -83,20 +91,27 @@ struct KindReader {
     }
 
     bool v34() const { return set.SettingsVersion != 2; }
-    void readBouquet(const std::string& fileName, int32_t setNr, std::string_view content);
+    void readBouquet(const std::string& fileName, int32_t setNr, std::string_view content,
+                     int32_t indexFlags = 7, bool isNested = false);
     void readEntry(std::string_view line, std::string_view next, const std::string& fileName,
                    const std::string& bouquetName, int32_t setNr, const std::string& descr, TokenList& t,
                    TokenList& memberTokens);
 };
 
-void KindReader::readBouquet(const std::string& fileName, int32_t setNr, std::string_view content) {
+void KindReader::readBouquet(const std::string& fileName, int32_t setNr, std::string_view content,
+                             int32_t indexFlags, bool isNested) {
     const std::string descr = folder.path(fileName).string();
     LineReader lines(content);
     std::string_view first;
     lines.next(first);
     std::string name(first.size() > 6 ? first.substr(6) : std::string_view{});
     bool locked = takeLock(fileName);
-    set.tree.root(kind).add(name, TListData{fileName, setNr, locked});
+    TListData data{fileName, setNr, locked};
+    data.IndexFlags = indexFlags;
+    data.Nested = isNested;
+    set.tree.root(kind).add(name, std::move(data));
+    missing = 0;
+    bouquetKeys.clear();
 
     std::vector<std::string_view> collected;
     std::string_view line;
@@ -108,6 +123,14 @@ void KindReader::readBouquet(const std::string& fileName, int32_t setNr, std::st
         if (!collected[j].starts_with("#SERVICE")) continue;
         std::string_view next = j + 1 < collected.size() ? collected[j + 1] : std::string_view{};
         readEntry(collected[j], next, fileName, name, setNr, descr, t, memberTokens);
+    }
+    // Kept and written back (the receiver keeps them too); one row says how many there are.
+    if (missing != 0) {
+        ui.logTr('w',
+                 kind == BouquetKind::Radio
+                     ? "Radio User Bouquet % (%): % entries whose service is not in the services file kept"
+                     : "TV User Bouquet % (%): % entries whose service is not in the services file kept",
+                 {name, fileName, std::to_string(missing)});
     }
 }
 
@@ -148,7 +171,9 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     }
     const TokenList& k = *tok;
     std::string_view refType = Token(k, 1), flags = Token(k, 2), url = Token(k, 11);
-    bool marker = flags == "64" || flags == "320";
+    const int32_t flagBits = ParseDec(Trim(flags)).value_or(0);
+    // Markers carry the 0x40 bit: 64 a caption, 320 a hidden or fastscan marker, 832 a spacer.
+    const bool marker = (flagBits & 0x40) != 0;
     auto identity = LineIdentity(k, !v34(), !marker, descr, line, ui);
     if (!identity) {
         ++errors;
@@ -157,11 +182,16 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     ServiceKey key = *identity;
     auto logData = [&](std::string_view prefix) { ui.log('e', std::string(prefix) + std::string(line)); };
 
+    // A stream of another reference type (5001, 5002, ...) keeps it.
+    std::optional<int32_t> ownRefType;
     if (refType != "1" && refType != "4097") {
-        ui.logTr('e', texts.selfReference, {fileName});
-        logData("--data: ");
-        ++errors;
-        return;
+        ownRefType = ParseDec(Trim(refType));
+        if (url.empty() || !ownRefType || marker) {
+            ui.logTr('e', texts.selfReference, {fileName});
+            logData("--data: ");
+            ++errors;
+            return;
+        }
     }
     if (flags == "15") {
         ui.logTr('e', key.type == -3 ? texts.bouquetReference : texts.unsupported, {fileName});
@@ -173,29 +203,43 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     char entryKind = kEntryService;
     std::string_view text;
     bool checkDuplicate = true;
-    if (flags == "64") {
-        if (!IsDescriptionLine(next)) {
-            ui.logTr('w', "Empty marker ignored (%)", {fileName});
-            ++errors;
-            return;
+    int32_t refFlags = 0;
+    std::string refPath;
+    std::string_view shownName;  // a list reference without a text shows the name it points to
+    if (marker) {
+        if (flagBits == 320 && options.AllowFastscan) {
+            entryKind = kEntryFastscan;
+            if (IsDescriptionLine(next)) text = DescriptionFrom(next, 12);
+        } else {
+            // Every marker is kept, also one without a text or with its text only in its own line.
+            entryKind = kEntryMarker;
+            if (flagBits != 64) refFlags = flagBits;
+            text = IsDescriptionLine(next) ? DescriptionText(next) : ReferenceName(line);
         }
-        entryKind = kEntryMarker;
-        text = DescriptionText(next);
-    } else if (flags == "320") {
-        if (!options.AllowFastscan) {
-            ui.logTr('w', "fastscan / hidden marker (%) not loaded", {fileName});
-            ui.log('w', "-- data: " + std::string(line) + " bouquet: " + bouquetName + ")");
-            ++errors;
-            return;
-        }
-        entryKind = kEntryFastscan;
-        if (IsDescriptionLine(next)) text = DescriptionFrom(next, 12);
         checkDuplicate = false;
+        key.type = 0;
+    } else if (tok == &t && (flagBits & 0x6) == 0x6 && line.find(kQuote) != std::string_view::npos) {
+        // A list reference (a nested or hidden bouquet, a group whose file gave no member) is kept
+        // as it stands; a nested bouquet's file is read like the index's.
+        refFlags = flagBits;
+        refPath = std::string(ReferenceTail(line));
+        entryKind = kEntryDescribed;
+        checkDuplicate = false;
+        std::string_view named = *QuotedName(line);
+        if (IsDescriptionLine(next)) text = DescriptionFrom(next, 13);
+        if ((flagBits & 0x1) != 0 && !isAlt) {
+            if (!IsPlainFileName(named)) {
+                LogUnsafeFileName(ui, descr, line);
+                ++errors;
+                return;
+            }
+            if (knownFiles.insert(std::string(named)).second) nested.emplace_back(named);
+        }
+        shownName = named;
     }
-    if (entryKind == kEntryMarker || entryKind == kEntryFastscan) key.type = 0;
 
     // A member of one of this bouquet's groups is never a duplicate.
-    if (v34()) {
+    if (v34() && checkDuplicate) {
         for (size_t r : set.cdsAlt.withKey(key)) {
             if (set.cdsAlt[r].altBName == bouquetName) {
                 checkDuplicate = false;
@@ -205,7 +249,7 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     }
     if (checkDuplicate && !url.empty()) checkDuplicate = false;  // streams may repeat
     if (checkDuplicate && text.empty() && !options.AllowDuplicates) {
-        long d = table.find(setNr, key);
+        long d = bouquetKeys.find(key);
         if (d >= 0) {
             ui.logTr('w', texts.duplicate, {fileName});
             ui.log('w', "-- data: " + std::string(line) + " (service: " + table[static_cast<size_t>(d)].Name +
@@ -220,7 +264,7 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     if (entryKind == kEntryService) {
         if (!url.empty()) {
             // A 4097 reference keeps its type, also when a service has the identity.
-            entryKind = refType == "4097" ? kEntryStream4097 : kEntryStream;
+            entryKind = refType == "1" ? kEntryStream : kEntryStream4097;
             if (IsDescriptionLine(next)) {
                 text = DescriptionFrom(next, 13);
             } else {
@@ -231,14 +275,10 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
                 text = streamText;
             }
         } else if (service = set.cdsSERV.get(key); !service) {
-            if (!IsDescriptionLine(next)) {
-                ui.logTr('e', texts.noService, {fileName});
-                logData("-- data: ");
-                ++errors;
-                return;
-            }
+            // Kept in place and shown as missing; the receiver keeps such entries too.
             entryKind = kEntryDescribed;
-            text = DescriptionFrom(next, 13);
+            if (IsDescriptionLine(next)) text = DescriptionFrom(next, 13);
+            ++missing;
         } else if (IsDescriptionLine(next)) {
             entryKind = kEntryRenamed;
             text = DescriptionText(next);
@@ -252,7 +292,7 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     } else if (service) {
         row.Name = CleanText(service->servName, options.Transliteration);
     } else {
-        row.Name = CleanText(text, options.Transliteration);
+        row.Name = CleanText(text.empty() ? shownName : text, options.Transliteration);
     }
     row.SID = key.sid;
     row.Uniq = key.uniq;
@@ -265,30 +305,57 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     row.T = entryKind;
     if (isAlt) row.AltFilename = altFile;
     if (entryKind == kEntryStream || entryKind == kEntryStream4097) row.StreamURL = std::string(url);
-    table.append(std::move(row));
+    if (ownRefType) row.RefType = *ownRefType;
+    row.RefFlags = refFlags;
+    row.RefPath = std::move(refPath);
+    bouquetKeys.tryEmplace(key, table.size());
+    table.appendDeferred(std::move(row));
 }
 
-// The file names an index file lists, in order.
-std::vector<std::string> IndexNames(FileSet& set, BouquetKind kind, std::string_view content,
-                                    const std::string& descr, UiPort& ui, int& errors) {
+struct IndexName {
+    std::string name;
+    int32_t flags = 7;
+};
+
+// The file names an index file lists, in order, with their lines' flags. Lines that name no
+// bouquet (markers, spacers) go to the set's index lines with the name of the bouquet after them.
+std::vector<IndexName> IndexNames(FileSet& set, BouquetKind kind, std::string_view content,
+                                  const std::string& descr, UiPort& ui, int& errors) {
     const char* suffix = TextsOf(kind).suffix;
-    std::vector<std::string> names;
-    LineReader lines(content);
-    std::string_view raw;
-    while (lines.next(raw)) {
-        std::string_view line = TrimRight(raw);
+    std::vector<IndexName> names;
+    std::vector<IndexLine>& kept = set.indexLines(kind);
+    kept.clear();
+    size_t waiting = 0;  // kept lines still without the bouquet that follows them
+    const std::vector<std::string_view> all = SplitLines(content);
+    TokenList t;
+    for (size_t n = 0; n < all.size(); ++n) {
+        std::string_view line = TrimRight(all[n]);
         if (!StartsWithNoCase(line, "#service")) continue;
         std::string_view name;
         size_t q1 = line.find(kQuote);
+        int32_t flags = 7;
         if (set.SettingsVersion == 2) {
             if (!EndsWithNoCase(line, suffix)) continue;
             size_t slash = line.rfind('/');
             name = slash == std::string_view::npos ? line : line.substr(slash + 1);
-        } else if (q1 != std::string_view::npos) {
-            name = *QuotedName(line);
         } else {
-            size_t colon = line.rfind(':');
-            name = Trim(colon == std::string_view::npos ? line : line.substr(colon + 1));
+            ParseString(line, t);
+            flags = ParseDec(Trim(Token(t, 2))).value_or(7);
+            if ((flags & 0x40) != 0 && q1 == std::string_view::npos) {
+                IndexLine marker;
+                marker.lines.append(line).append("\r\n");
+                if (n + 1 < all.size() && IsDescriptionLine(all[n + 1]))
+                    marker.lines.append(TrimRight(all[++n])).append("\r\n");
+                kept.push_back(std::move(marker));
+                ++waiting;
+                continue;
+            }
+            if (q1 != std::string_view::npos) {
+                name = *QuotedName(line);
+            } else {
+                size_t colon = line.rfind(':');
+                name = Trim(colon == std::string_view::npos ? line : line.substr(colon + 1));
+            }
         }
         if (!name.empty() && !IsPlainFileName(name)) {
             LogUnsafeFileName(ui, descr, line);
@@ -302,19 +369,15 @@ std::vector<std::string> IndexNames(FileSet& set, BouquetKind kind, std::string_
             size_t q2 = line.find(kQuote, q1 + 1);
             set.V3OrderBy2 = q2 == std::string_view::npos ? std::string() : std::string(line.substr(q2));
         }
-        names.emplace_back(name);
+        for (; waiting > 0; --waiting)
+            kept[kept.size() - waiting].beforeFile = std::string(name);
+        names.push_back({std::string(name), flags});
     }
     return names;
 }
 
-// An upper bound of the entries a bouquet file holds.
-size_t CountServiceLines(std::string_view content) {
-    size_t n = 0;
-    for (size_t p = content.find("#SERVICE"); p != std::string_view::npos;
-         p = content.find("#SERVICE", p + 8))
-        ++n;
-    return n;
-}
+// The shortest line that makes an entry, with its line end: "#SERVICE" and seven one-digit fields.
+constexpr size_t kMinEntryLine = 23;
 
 const char* RootSuffix(BouquetKind kind) {
     return TextsOf(kind).suffix;
@@ -328,20 +391,32 @@ int ReadUserBouquets(FileSet& set, BouquetKind kind, const SetFolder& folder, co
     const std::string& index = kind == BouquetKind::Radio ? set.EplRDFilename : set.EplTVFilename;
     if (folder.exists(index)) {
         const std::string content = folder.read(index);
-        std::vector<std::string> names =
+        std::vector<IndexName> names =
             IndexNames(set, kind, content, folder.path(index).string(), ui, reader.errors);
-        // All files first, so that the table grows once.
-        std::vector<std::pair<size_t, std::string>> files;
+        // The table grows once: a "#SERVICE" line takes at least kMinEntryLine bytes, so the files'
+        // sizes bound the entries (room reserved and never used costs no memory that is touched).
+        // The files are then read one at a time, so only one is held at once.
+        std::vector<size_t> present;
         size_t lines = 0;
         for (size_t i = 0; i < names.size(); ++i) {
-            if (!folder.exists(names[i])) continue;
-            files.emplace_back(i, folder.read(names[i]));
-            lines += CountServiceLines(files.back().second);
+            reader.knownFiles.insert(names[i].name);
+            if (!folder.exists(names[i].name)) continue;
+            present.push_back(i);
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(folder.path(names[i].name), ec);
+            if (!ec) lines += static_cast<size_t>(bytes) / kMinEntryLine + 1;
         }
         reader.table.reserve(reader.table.size() + lines);
-        for (auto& [i, text] : files) {
-            reader.readBouquet(names[i], static_cast<int32_t>(i), text);
-            std::string().swap(text);
+        for (size_t i : present) {
+            const std::string text = folder.read(names[i].name);
+            reader.readBouquet(names[i].name, static_cast<int32_t>(i), text, names[i].flags);
+        }
+        // Bouquets named inside bouquets get the set numbers after the index's.
+        int32_t number = static_cast<int32_t>(names.size());
+        for (size_t n = 0; n < reader.nested.size(); ++n) {
+            const std::string name = reader.nested[n];
+            if (!folder.exists(name)) continue;
+            reader.readBouquet(name, number++, folder.read(name), 7, true);
         }
     }
     EraseMarkedLocks(set.cdsLock, reader.takenLocks);
@@ -380,8 +455,23 @@ std::string IndexContent(const FileSet& set, BouquetKind kind, const FileSetOpti
     const bool radio = kind == BouquetKind::Radio;
     std::string out = radio ? "#NAME User - bouquets (Radio)\r\n" : "#NAME User - bouquets (TV)\r\n";
     const BouquetRoot& root = set.tree.root(kind);
+    // Kept lines go before the bouquet they stood before, the others at the end.
+    const std::vector<IndexLine>& kept = set.indexLines(kind);
+    std::vector<bool> keptWritten(kept.size(), false);
+    auto writeKeptBefore = [&](const std::string& file) {
+        for (size_t k = 0; k < kept.size(); ++k) {
+            if (!keptWritten[k] && kept[k].beforeFile == file) {
+                out += kept[k].lines;
+                keptWritten[k] = true;
+            }
+        }
+    };
+    const bool keepLines = set.SettingsVersion != 2 && !kept.empty();
     for (size_t i = 0; i < root.size(); ++i) {
-        const std::string& file = root.child(i).data.FileName;
+        const TListData& data = root.child(i).data;
+        if (data.Nested) continue;
+        const std::string& file = data.FileName;
+        if (keepLines) writeKeptBefore(file);
         if (set.SettingsVersion == 2) {
             std::string_view id = file;
             size_t a = id.find('.');
@@ -392,7 +482,9 @@ std::string IndexContent(const FileSet& set, BouquetKind kind, const FileSetOpti
             out += ":0:0:0:0:0:0:" + options.PathUserBouquets + file + "\r\n#TYPE 16385\r\n";
             out += options.PathUserBouquets + file + "\r\n";
         } else if (set.SettingsVersion == 3) {
-            out += radio ? "#SERVICE: 1:7:2:0:0:0:0:0:0:0:" : "#SERVICE: 1:7:1:0:0:0:0:0:0:0:";
+            out += "#SERVICE: 1:";
+            AppendDec(out, data.IndexFlags);
+            out += radio ? ":2:0:0:0:0:0:0:0:" : ":1:0:0:0:0:0:0:0:";
             if (set.V3OrderBy1.empty()) {
                 out += file;
             } else {
@@ -400,9 +492,16 @@ std::string IndexContent(const FileSet& set, BouquetKind kind, const FileSetOpti
             }
             out += "\r\n";
         } else {
-            out += radio ? "#SERVICE 1:7:2:0:0:0:0:0:0:0:" : "#SERVICE 1:7:1:0:0:0:0:0:0:0:";
+            out += "#SERVICE 1:";
+            AppendDec(out, data.IndexFlags);
+            out += radio ? ":2:0:0:0:0:0:0:0:" : ":1:0:0:0:0:0:0:0:";
             out += FromBouquetClause(file);
             out += "\r\n";
+        }
+    }
+    if (keepLines) {
+        for (size_t k = 0; k < kept.size(); ++k) {
+            if (!keptWritten[k]) out += kept[k].lines;
         }
     }
     return out;
@@ -444,7 +543,9 @@ std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const Bouqu
             case kEntryMarker:
                 out += "#SERVICE";
                 out += x;
-                out += " 1:64:";
+                out += " 1:";
+                AppendDec(out, e.RefFlags != 0 ? e.RefFlags : 64);
+                out += ':';
                 AppendHexUpper(out, ++markerCounter);
                 out += ":0:0:0:0:0:0:0:";
                 if (version == 4) out += ":" + e.Descr;
@@ -453,8 +554,28 @@ std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const Bouqu
                 out += "#SERVICE 1:320:0:0:0:0:0:0:0:0::" + e.Descr;
                 break;
             default:
-                if (version == 4) {
-                    out += e.T == kEntryStream4097 ? "#SERVICE 4097:0:" : "#SERVICE 1:0:";
+                if (e.RefFlags != 0) {
+                    // A list reference as it was read.
+                    out += "#SERVICE";
+                    out += x;
+                    out += " 1:";
+                    AppendDec(out, e.RefFlags);
+                    out += ':';
+                    AppendHexUpper(out, key.type);
+                    for (int32_t v : {key.sid, key.tsid, key.nid, key.uniq}) {
+                        out += ':';
+                        AppendHexUpper(out, v);
+                    }
+                    out += ":0:0:0:";
+                    out += e.RefPath;
+                } else if (version == 4) {
+                    if (e.T == kEntryStream4097) {
+                        out += "#SERVICE ";
+                        AppendDec(out, e.RefType != 0 ? e.RefType : 4097);
+                        out += ":0:";
+                    } else {
+                        out += "#SERVICE 1:0:";
+                    }
                     AppendHexUpper(out, key.type);
                     for (int32_t v : {key.sid, key.tsid, key.nid, key.uniq}) {
                         out += ':';
@@ -481,7 +602,8 @@ std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const Bouqu
                 break;
         }
         out += "\r\n";
-        if (!e.Descr.empty()) {
+        // A marker always has its description line, also an empty one, so it reads back.
+        if (!e.Descr.empty() || e.T == kEntryMarker) {
             out += "#DESCRIPTION";
             out += x;
             out += " " + e.Descr + "\r\n";

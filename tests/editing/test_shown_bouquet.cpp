@@ -129,6 +129,14 @@ TEST(ShowDetails, RowsOfEveryKindFollowTheLayout) {
 
 TEST(ShowDetails, StoreWritesTheRowsBackInListOrder) {
     EveryKind e;
+    // The reference as read (a stream's type, a spacer's flags, a list's clause) survives a store.
+    for (size_t i = 0; i < e.original.size(); ++i) {
+        for (EntryRow* r : {&e.set.cdsFTV.mutableRow(e.set.cdsFTV.rowsOfSet(0)[i]), &e.original[i]}) {
+            r->RefType = 5000 + static_cast<int32_t>(i);
+            r->RefFlags = static_cast<int32_t>(i);
+            r->RefPath = "clause " + std::to_string(i);
+        }
+    }
     ASSERT_TRUE(e.shown.ShowDetails(e.set, BouquetKind::TV, 0));
     EXPECT_EQ(e.shown.DetName(), "Favourites");
     EXPECT_EQ(e.shown.DetFileName(), "userbouquet.favourites.tv");
@@ -147,6 +155,9 @@ TEST(ShowDetails, StoreWritesTheRowsBackInListOrder) {
         EXPECT_EQ(a.T, b.T) << i;
         EXPECT_EQ(a.AltFilename, b.AltFilename) << i;
         EXPECT_EQ(a.StreamURL, b.StreamURL) << i;
+        EXPECT_EQ(a.RefType, b.RefType) << i;
+        EXPECT_EQ(a.RefFlags, b.RefFlags) << i;
+        EXPECT_EQ(a.RefPath, b.RefPath) << i;
     }
     // Showing again gives the same list; the own name of kind r is still the caption.
     std::vector<std::string> before = e.captions();

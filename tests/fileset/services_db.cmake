@@ -31,8 +31,14 @@ if(KESTROVA_BUILD_BENCH)
     COMMAND kestrova_roundtrip ${KESTROVA_DB_FIXTURES}/tool-refused ${KESTROVA_ROUNDTRIP_OUT}/v4)
   add_test(NAME roundtrip_missing_database
     COMMAND kestrova_roundtrip ${KESTROVA_DB_FIXTURES} ${KESTROVA_ROUNDTRIP_OUT}/v4)
-  add_test(NAME roundtrip_missing_output
-    COMMAND kestrova_roundtrip ${KESTROVA_SET_FIXTURES}/v4 ${KESTROVA_ROUNDTRIP_OUT}/none)
-  set_tests_properties(roundtrip_refused_database roundtrip_missing_database roundtrip_missing_output PROPERTIES
+  set_tests_properties(roundtrip_refused_database roundtrip_missing_database PROPERTIES
     LABELS "fileset-db;fileset" WILL_FAIL TRUE)
+  # A missing output folder is made (a fresh one at each run).
+  add_test(NAME roundtrip_missing_output
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${KESTROVA_ROUNDTRIP_OUT}/made)
+  add_test(NAME roundtrip_makes_output
+    COMMAND kestrova_roundtrip ${KESTROVA_SET_FIXTURES}/v4 ${KESTROVA_ROUNDTRIP_OUT}/made/set)
+  set_tests_properties(roundtrip_missing_output PROPERTIES FIXTURES_SETUP roundtrip_made LABELS "fileset-db;fileset")
+  set_tests_properties(roundtrip_makes_output PROPERTIES FIXTURES_REQUIRED roundtrip_made
+    LABELS "fileset-db;fileset" PASS_REGULAR_EXPRESSION "^services: 0\nbouquets: 0\ntv: 0\nradio: 0\n$")
 endif()

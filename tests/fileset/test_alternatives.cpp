@@ -174,14 +174,17 @@ TEST(Alternatives, BadMemberLinesAreCountedAndTheGroupKeepsTheRest) {
     EXPECT_EQ(s.b.set.cdsFTV[0].key(), kS1);  // the first member that could be read
 }
 
+// The entry finds no service and is kept as the reference it is, so a save writes it back.
 TEST(Alternatives, MissingOrEmptyGroupLeavesTheEntryWithoutService) {
     for (const char* content : {static_cast<const char*>(nullptr), "#NAME Empty\n", ""}) {
         AltSet s;
         if (content) s.b.write("alternatives.e.tv", content);
-        EXPECT_EQ(s.read(AltRef("alternatives.e.tv") + "#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\n"), 1);
-        EXPECT_TRUE(
-            s.b.ui.logged("TV Favourite (userbouquet.b.tv) without corresponding service not loaded"));
-        EXPECT_EQ(s.b.set.cdsFTV.size(), 1u);
+        EXPECT_EQ(s.read(AltRef("alternatives.e.tv") + "#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\n"), 0);
+        EXPECT_FALSE(s.b.ui.logged("without corresponding service not loaded"));
+        ASSERT_EQ(s.b.set.cdsFTV.size(), 2u);
+        EXPECT_EQ(s.b.set.cdsFTV[0].T, kEntryDescribed);
+        EXPECT_EQ(s.b.set.cdsFTV[0].RefFlags, 134);
+        EXPECT_EQ(s.b.set.cdsFTV[0].RefPath, "FROM BOUQUET \"alternatives.e.tv\" ORDER BY bouquet");
         EXPECT_EQ(s.b.set.cdsAlt.size(), 0u);
     }
 }
@@ -219,8 +222,11 @@ TEST(Alternatives, NotReadInVersion2) {
               "#SERVICE: 4097:7:0:ace01:0:0:0:0:0:0:/etc/enigma2/userbouquet.ace01.tv\n");
     s.b.write("userbouquet.ace01.tv", "#NAME V2\n" + AltRef("alternatives.v2.tv"));
     s.b.write("alternatives.v2.tv", "#NAME G\n#SERVICE 1:0:25:283D:3FB:1:C00000:0:0:0:\n");
-    EXPECT_EQ(ReadUserBouquets(s.b.set, BouquetKind::TV, s.b.folder, s.b.options, s.b.ui), 1);
+    // The line itself is kept as read.
+    EXPECT_EQ(ReadUserBouquets(s.b.set, BouquetKind::TV, s.b.folder, s.b.options, s.b.ui), 0);
     EXPECT_EQ(s.b.set.cdsAlt.size(), 0u);
+    ASSERT_EQ(s.b.set.cdsFTV.size(), 1u);
+    EXPECT_EQ(s.b.set.cdsFTV[0].RefFlags, 134);
 }
 
 }  // namespace

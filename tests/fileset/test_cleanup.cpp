@@ -216,7 +216,8 @@ void MakeUnreadable(const fs::path& p) {
     fs::create_symlink("/proc/self/mem", p);
 }
 
-TEST(CleanSaveDirectory, UnreadableIndexOrBouquetRemovesNothingOfThatKind) {
+// Either index may name a file of either extension, so one unreadable list keeps every file.
+TEST(CleanSaveDirectory, UnreadableIndexOrBouquetRemovesNothing) {
     TempDir dir;
     const fs::path d = dir.path();
     MakeUnreadable(d / "bouquets.tv");
@@ -235,10 +236,9 @@ TEST(CleanSaveDirectory, UnreadableIndexOrBouquetRemovesNothingOfThatKind) {
     EXPECT_TRUE(names.count("userbouquet.a.tv"));
     EXPECT_TRUE(names.count("alternatives.a.tv"));
     EXPECT_TRUE(names.count("alternatives.r.radio"));
-    EXPECT_FALSE(names.count("userbouquet.x.radio"));  // the radio index itself was readable
+    EXPECT_TRUE(names.count("userbouquet.x.radio"));
     EXPECT_TRUE(names.count("userbouquet.r.radio"));
     EXPECT_TRUE(ui.logged("Unused bouquet files not removed: "));
-    EXPECT_TRUE(ui.logged("Unused alternatives files not removed: "));
 }
 #endif
 

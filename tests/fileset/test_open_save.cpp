@@ -169,7 +169,7 @@ TEST(OpenSet, LineErrorsAreSummedAndMarkTheSetChanged) {
     const OpenErrors& e = env.session.lastOpenErrors();
     EXPECT_EQ(e.services, 2) << env.ui.logText();
     EXPECT_EQ(e.bouquets, 0);
-    EXPECT_EQ(e.tv, 6) << env.ui.logText();
+    EXPECT_EQ(e.tv, 4) << env.ui.logText();
     EXPECT_TRUE(env.ui.logged("Invalid file name in"));
     EXPECT_EQ(e.radio, 0);
     EXPECT_EQ(env.session.menu(), MenuState::Changed);
@@ -183,7 +183,8 @@ TEST(OpenSet, LineErrorsAreSummedAndMarkTheSetChanged) {
     env.ui.dirAnswers.push_back(out.str());
     ASSERT_TRUE(env.session.saveAs());
     EXPECT_EQ(test::ReadFile(out.path() / "userbouquet.fav.tv"),
-              "#NAME Fav\r\n#SERVICE 1:0:1:1:401:1:C00000:0:0:0:\r\n");
+              "#NAME Fav\r\n#SERVICE 1:0:1:1:401:1:C00000:0:0:0:\r\n#SERVICE 1:64:1:0:0:0:0:0:0:0::\r\n"
+              "#DESCRIPTION \r\n#SERVICE 1:0:1:77:401:1:C00000:0:0:0:\r\n");
     EXPECT_EQ(test::ReadFile(out.path() / "bouquets.tv"),
               "#NAME User - bouquets (TV)\r\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET "
               "\"userbouquet.fav.tv\" ORDER BY "

@@ -578,9 +578,10 @@ TEST(ServicesDb, RawTransponderLinesAreWrittenBackUntilEdited) {
     EXPECT_EQ(r.set.cdsTSID.size(), 2u);  // 0404 carries no service
     std::string out = Written(r.set, 4);
     EXPECT_NE(out.find(rawLine), std::string::npos);
-    // Read again: the raw line is still the only fault on that transponder.
+    // Read again: the raw lines are the only faults, the one of 0404 too, which no service uses
+    // but which is kept all the same.
     Read again(out);
-    EXPECT_EQ(again.errors, 1);
+    EXPECT_EQ(again.errors, 2);
     EXPECT_EQ(again.set.cdsSERV.size(), 3u);
 
     // An editor gives the transponder values and drops the raw line.
@@ -738,4 +739,57 @@ TEST(ServicesDb, RealSetReadsCleanAndWritesBackToTheSameTables) {
     EXPECT_EQ(v3.errors, 0);
     EXPECT_EQ(v3.set.cdsSERV.size(), 1368u);
     EXPECT_EQ(v3.set.SettingsVersion, 3);
+}
+
+// ---- transponders no service uses
+
+TEST(ServicesDb, UnusedTranspondersAreWrittenAfterTheUsedOnesAndOnceWhenUsedAgain) {
+    const std::string used = "00c00000:0401:0001\n\ts 11538000:22000000:0:4:192:2:0\n/\n";
+    const std::string unusedA = "00c00000:0300:0001\n\ts 11000000:22000000:0:4:192:2:0\n/\n";
+    const std::string unusedB = "00c00000:0499:0001\n\ts 12000000:27500000:1:3:192:2:0\n/\n";
+    Read r(V4(Block("Name", "p:Prov"), unusedB + used + unusedA));
+    ASSERT_EQ(r.errors, 0) << r.ui.logText();
+    EXPECT_EQ(r.set.unusedTransponders.size(), 2u);
+    EXPECT_EQ(r.set.cdsTSID.size(), 3u);  // the table still holds everything read
+    RebuildTransponders(r.set);
+    std::string out = Written(r.set, 4);
+    EXPECT_NE(out.find("transponders\n" + used + unusedA + unusedB + "end\n"), std::string::npos) << out;
+
+    // A service moved onto 0499 carries it: written once, from the service.
+    ServiceRow& s = r.set.cdsSERV.mutableRow(0);
+    s.servTSID = 0x499;
+    s.servFreq = 12100000;
+    r.set.cdsSERV.reindex();
+    RebuildTransponders(r.set);
+    out = Written(r.set, 4);
+    EXPECT_EQ(out.find("\n00c00000:0401:0001\n"), std::string::npos);  // no longer used, not read as unused
+    size_t first = out.find("\n00c00000:0499:0001\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(out.find("\n00c00000:0499:0001\n", first + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("00c00000:0499:0001\n\ts 12100000:22000000"), std::string::npos) << out;
+
+    // The store's own API: replace by key, remove.
+    UnusedTransponders& store = r.set.unusedTransponders;
+    TransponderRow row = *store.get({0xC00000, 0x300, 1});
+    row.tsidFreq = 1;
+    store.add(row);
+    EXPECT_EQ(store.size(), 2u);
+    EXPECT_EQ(store.get({0xC00000, 0x300, 1})->tsidFreq, 1);
+    EXPECT_TRUE(store.remove({0xC00000, 0x300, 1}));
+    EXPECT_FALSE(store.remove({0xC00000, 0x300, 1}));
+    ASSERT_NE(store.get({0xC00000, 0x499, 1}), nullptr);
+    EXPECT_EQ(store.rows().front().tsidTsid, 0x499);
+}
+
+TEST(ServicesDb, ZeroCacheItemsAndExtraIdentityFieldsReadFromTheFileAreWrittenBack) {
+    Read r(V4(Block("Name", "p:Prov,c:000000,c:01010a,c:090000", "0001:00c00000:0401:0001:1:7:0:x")));
+    ASSERT_EQ(r.errors, 0) << r.ui.logText();
+    EXPECT_EQ(r.svc().servIdExtra, ":0:x");
+    EXPECT_EQ(ServiceLines(Written(r.set, 4)),
+              (std::vector<std::string>{"0001:00c00000:0401:0001:1:7:0:x", "Name",
+                                        "p:Prov,c:000000,c:01010a,c:090000"}));
+    EXPECT_EQ(ServiceLines(Written(r.set, 3))[2], "c:000000,c:01010A,c:090000,p:Prov");
+    // A value set to 0 by hand (not read as 0) still means absent.
+    r.set.cdsSERV.mutableRow(0).servAPID = 0;
+    EXPECT_EQ(ServiceLines(Written(r.set, 4))[2], "p:Prov,c:000000,c:090000");
 }

@@ -163,13 +163,13 @@ struct OneBouquet {
 
 TEST(UserBouquets, UnsupportedAndIncompleteLinesAreLoggedCountedAndSkipped) {
     const std::string lines =
-        "#SERVICE 2:0:1:283D:3FB:1:C00000:0:0:0:\n"         // neither 1 nor 4097
+        "#SERVICE 2:0:1:283D:3FB:1:C00000:0:0:0:\n"         // neither 1 nor 4097, no address
         "#SERVICE 1:15:fffffffd:12:1a:ffffffff:0:0:0:0:\n"  // a provider bouquet
         "#SERVICE 1:15:1:0:0:0:0:0:0:0:\n"                  // another kind of list
-        "#SERVICE 1:64:5:0:0:0:0:0:0:0:\n"                  // marker without a text
-        "#SERVICE 1:320:0:0:0:0:0:0:0:0::Hidden\n"
+        "#SERVICE 1:64:5:0:0:0:0:0:0:0:\n"                  // marker without a text: kept
+        "#SERVICE 1:320:0:0:0:0:0:0:0:0::Hidden\n"          // kept as a marker without the option
         "#DESCRIPTION Hidden\n"
-        "#SERVICE 1:0:19:1234:3FB:1:C00000:0:0:0:\n"      // no service, no text
+        "#SERVICE 1:0:19:1234:3FB:1:C00000:0:0:0:\n"      // no service, no text: kept, counted apart
         "#SERVICE 1:0:19:zz:3FB:1:C00000:0:0:0:\n"        // not hexadecimal
         "#SERVICE 1:0:19:283D:3FB\n"                      // too short
         "#SERVICE 1:0:19:283D:3FB:1:1C00000000:0:0:0:\n"  // more than 32 bits
@@ -180,30 +180,34 @@ TEST(UserBouquets, UnsupportedAndIncompleteLinesAreLoggedCountedAndSkipped) {
         "# a comment line\n"
         "#SERVICE 1:0:19:2B66:3F2:1:C00000:0:0:0:\n";
     OneBouquet one;
-    EXPECT_EQ(one.read(lines), 11);
-    EXPECT_EQ(one.kinds(), "nn");
+    EXPECT_EQ(one.read(lines), 8);
+    EXPECT_EQ(one.kinds(), "mmsnn");
     auto& ui = one.b.ui;
     EXPECT_TRUE(ui.logged(
         "Unsupported reference in TV User Bouquet (userbouquet.t.tv) to User Bouquet itself skipped:"));
     EXPECT_TRUE(ui.logged("--data: #SERVICE 2:0:1:283D:3FB:1:C00000:0:0:0:"));
     EXPECT_TRUE(ui.logged("Reference in TV User Bouquet (userbouquet.t.tv) to bouquet skipped:"));
     EXPECT_TRUE(ui.logged("Unsupported reference in TV User Bouquet (userbouquet.t.tv) skipped:"));
-    EXPECT_TRUE(ui.logged("Empty marker ignored (userbouquet.t.tv)"));
-    EXPECT_TRUE(ui.logged("fastscan / hidden marker (userbouquet.t.tv) not loaded"));
-    EXPECT_TRUE(ui.logged("-- data: #SERVICE 1:320:0:0:0:0:0:0:0:0::Hidden bouquet: Test)"));
-    EXPECT_TRUE(ui.logged("TV Favourite (userbouquet.t.tv) without corresponding service not loaded"));
+    EXPECT_FALSE(ui.logged("Empty marker ignored (userbouquet.t.tv)"));
+    EXPECT_FALSE(ui.logged("fastscan / hidden marker (userbouquet.t.tv) not loaded"));
+    EXPECT_FALSE(ui.logged("without corresponding service not loaded"));
+    EXPECT_EQ(ui.logCount("TV User Bouquet Test (userbouquet.t.tv): 1 entries whose service is not in the "
+                          "services file kept"),
+              1u);
     EXPECT_EQ(ui.logCount("Duplicate TV favourite (userbouquet.t.tv) not loaded"), 2u);
     EXPECT_TRUE(ui.logged(
         "-- data: #SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0: (service: Das Erste HD,  bouquet: Test)"));
     EXPECT_TRUE(ui.logged("number out of range in parameter 8"));
+    EXPECT_EQ(one.b.set.cdsFTV[1].RefFlags, 320);
+    EXPECT_EQ(one.b.set.cdsFTV[1].Descr, "Hidden");
 
     OneBouquet allowing;
     allowing.b.options.AllowDuplicates = true;
     allowing.b.options.AllowFastscan = true;
-    EXPECT_EQ(allowing.read(lines), 8);
-    EXPECT_EQ(allowing.kinds(), "fnnrn");
-    EXPECT_EQ(allowing.b.set.cdsFTV[0].Descr, "Hidden");
-    EXPECT_EQ(allowing.b.set.cdsFTV[3].Descr, "Own");
+    EXPECT_EQ(allowing.read(lines), 6);
+    EXPECT_EQ(allowing.kinds(), "mfsnnrn");
+    EXPECT_EQ(allowing.b.set.cdsFTV[1].Descr, "Hidden");
+    EXPECT_EQ(allowing.b.set.cdsFTV[5].Descr, "Own");
 }
 
 TEST(UserBouquets, StreamEntryKeepsUrlInVersion4AndLosesItInVersion3) {
@@ -511,6 +515,29 @@ TEST(UserBouquets, RealSetReadsWithoutErrorsAndWritesBackTheSameTables) {
             EXPECT_EQ(rx.child(i).data.Locked, ry.child(i).data.Locked);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A bouquet named inside a bouquet: a hostile name is never read, a name already read (the bouquet
+// itself, here) is not read again, and the line stays as it is.
+TEST(UserBouquets, NestedBouquetNamesAreCheckedAndReadOnce) {
+    OneBouquet one;
+    const std::string lines =
+        "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"../escape.tv\" ORDER BY bouquet\n"
+        "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.t.tv\" ORDER BY bouquet\n";
+    EXPECT_EQ(one.read(lines), 1);
+    EXPECT_TRUE(one.b.ui.logged("Invalid file name in"));
+    EXPECT_EQ(one.b.set.tree.tv().size(), 1u);
+    ASSERT_EQ(one.b.set.cdsFTV.size(), 1u);
+    const EntryRow& e = one.b.set.cdsFTV[0];
+    EXPECT_EQ(e.T, kEntryDescribed);
+    EXPECT_EQ(e.RefFlags, 7);
+    EXPECT_EQ(e.RefPath, "FROM BOUQUET \"userbouquet.t.tv\" ORDER BY bouquet");
+    EXPECT_EQ(e.Name, "userbouquet.t.tv");
+    EXPECT_TRUE(e.Descr.empty());
 }
 
 }  // namespace

@@ -24,10 +24,6 @@ std::string Written(const ServiceRow& row, const FileSet& set, const FileSetOpti
     return ServicesContent(one, options, WriteStamp{});
 }
 
-bool HaveRealSet() {
-    return std::filesystem::exists(test::RealSetPath() / "lamedb");
-}
-
 TEST(RealSet, UnchangedDetailsSavesWriteTheSameLines) {
     KESTROVA_REQUIRE_REAL_SET();
     test::OpenedSet s;
