@@ -107,7 +107,11 @@ std::string UrlHost(std::string_view host) {
 
 bool ApplyTls(CURL* curl, const TlsTrust& trust) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1));
+    // TLS 1.0 to 1.2: servers that require their data connections to resume the control
+    // connection's session (the receivers' usual FTP server) fail those under TLS 1.3.
+    curl_easy_setopt(
+        curl, CURLOPT_SSLVERSION,
+        static_cast<long>(CURL_SSLVERSION_TLSv1_0) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     if (trust.pinnedSha256.empty()) {
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, nullptr);

@@ -80,7 +80,11 @@ void RoundTrip(FtpPeer& peer, FtpSettings settings) {
     EXPECT_FALSE(std::filesystem::exists(peer.local("/etc/enigma2/bouquets.tv")));
     EXPECT_TRUE(ftp.disconnect());
     EXPECT_EQ(peer.argsOf("RETR"), std::vector<std::string>{"/etc/enigma2/lamedb"});
-    EXPECT_EQ(peer.argsOf("STOR"), std::vector<std::string>{"/tmp/up name"});
+    // Stored under a temporary name of the same folder, then renamed over the file.
+    ASSERT_EQ(peer.argsOf("STOR").size(), 1u);
+    EXPECT_TRUE(peer.argsOf("STOR")[0].starts_with("/tmp/.kestrova-upload-")) << peer.argsOf("STOR")[0];
+    EXPECT_EQ(peer.argsOf("RNFR"), peer.argsOf("STOR"));
+    EXPECT_EQ(peer.argsOf("RNTO"), std::vector<std::string>{"/tmp/up name"});
     EXPECT_EQ(peer.commands().back(), "QUIT");
 }
 
