@@ -89,6 +89,11 @@ size_t Discard(char*, size_t size, size_t n, void*) {
     return size * n;
 }
 
+// libcurl takes some bounds in whole seconds.
+long Seconds(long ms) {
+    return std::max(1L, (ms + 999) / 1000);
+}
+
 constexpr std::string_view kUploadTempPrefix = ".kestrova-upload-";
 
 // A failure that says the connection is gone or stalled, not that the server refused a command.
@@ -144,7 +149,7 @@ FtpClient::FtpClient(FtpSettings settings, Trace trace)
     curl_easy_setopt(curl_, CURLOPT_IPRESOLVE, settings_.ipv6 ? CURL_IPRESOLVE_V6 : CURL_IPRESOLVE_V4);
 
     const FtpTimeouts& t = settings_.timeouts;
-    long readSeconds = std::max(1L, (t.readMs + 999) / 1000);
+    long readSeconds = Seconds(t.readMs);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs);
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, readSeconds);
     curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, t.readMs);
@@ -300,6 +305,7 @@ FtpConnectResult FtpClient::connect() {
     // stages are held to their own bounds by the progress callback.
     const FtpTimeouts& t = settings_.timeouts;
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs + t.loginMs + t.readMs);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(std::max(t.readMs, t.loginMs)) + 1);
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &FtpClient::OnProgress);
     curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
@@ -312,9 +318,15 @@ FtpConnectResult FtpClient::connect() {
     curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
     curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, nullptr);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs + t.loginMs);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(t.readMs));
     if (ok) {
         alive_ = true;
         return FtpConnectResult::Ok;
+    }
+    // The per-reply bound of libcurl may come first: the stage tells what it was waiting for.
+    if (lastCode_ == CURLE_OPERATION_TIMEDOUT) {
+        if (!greeted_) greetingTimedOut_ = true;
+        if (passSent_ && !loginAnswered_) loginTimedOut_ = true;
     }
     if (greetingTimedOut_) {
         lastError_ = "no greeting from the server within " + std::to_string(t.connectMs) + " ms";

@@ -71,6 +71,9 @@ def make_handler(base, options, record):
         def ftp_NLST(self, path):
             virtual = self.fs.fs2ftp(path)
             folder, pattern = os.path.split(path)
+            if options.refuse_nlst:
+                self.respond("550 Permission denied.")
+                return None
             try:
                 if options.nlst_folder_only:
                     # Servers that take only a folder: no patterns, bare names, "." and "..".
@@ -121,6 +124,7 @@ def main():
     parser.add_argument("--refuse-login", action="store_true")
     parser.add_argument("--drop-on", help="drop the connection when this file is fetched")
     parser.add_argument("--record", help="file that receives every command")
+    parser.add_argument("--refuse-nlst", action="store_true", help="refuse every NLST")
     parser.add_argument("--nlst-folder-only", action="store_true",
                         help="NLST takes a folder only and answers bare names")
     options = parser.parse_args()

@@ -60,6 +60,12 @@ FtpPeer::FtpPeer(FtpPeerOptions options) {
     }
     if (options.refuseLogin) args.push_back("--refuse-login");
     if (options.nlstFolderOnly) args.push_back("--nlst-folder-only");
+    if (options.refuseNlst) args.push_back("--refuse-nlst");
+    if (!options.scripted.empty()) {
+        args = {KESTROVA_PEER_PYTHON, std::string(KESTROVA_PEERS_DIR) + "/scripted_ftp.py", "--host",
+                options.host};
+        args.insert(args.end(), options.scripted.begin(), options.scripted.end());
+    }
     if (!options.dropOn.empty()) args.insert(args.end(), {"--drop-on", options.dropOn});
 
     // Everything the child needs is ready before the fork: it only redirects and executes.

@@ -22,6 +22,11 @@ struct FtpPeerOptions {
     std::string dropOn;
     // NLST refuses patterns and lists a folder by bare names, "." and ".." included.
     bool nlstFolderOnly = false;
+    // Every NLST is refused.
+    bool refuseNlst = false;
+    // Not a file server: tests/peers/scripted_ftp.py with these arguments (scripted replies,
+    // stalls); the other options do not apply.
+    std::vector<std::string> scripted;
 };
 
 class FtpPeer {

@@ -213,5 +213,109 @@ TEST(FtpClient, FailuresOfSingleOperations) {
     EXPECT_EQ(peer.commands().size(), before);
 }
 
+TEST(FtpClient, ListingFallsBackToTheFolderWhenTheServerTakesNoPattern) {
+    FtpPeerOptions o;
+    o.nlstFolderOnly = true;
+    FtpPeer peer(o);
+    for (const char* name : {"lamedb", "userbouquet.a.tv", "userbouquet.b.radio", "bouquets.tv"})
+        WriteFile(peer.local(std::string("/etc/enigma2/") + name), "x\n");
+    FtpClient ftp(SettingsFor(peer));
+    ASSERT_EQ(ftp.connect(), FtpConnectResult::Ok);
+    auto all = ftp.list("/etc/enigma2/*");
+    ASSERT_TRUE(all.has_value()) << ftp.lastError();
+    EXPECT_EQ(*all, (std::vector<std::string>{"/etc/enigma2/bouquets.tv", "/etc/enigma2/lamedb",
+                                              "/etc/enigma2/userbouquet.a.tv",
+                                              "/etc/enigma2/userbouquet.b.radio"}));
+    auto some = ftp.list("/etc/enigma2/userbouquet.*");
+    ASSERT_TRUE(some.has_value());
+    EXPECT_EQ(*some, (std::vector<std::string>{"/etc/enigma2/userbouquet.a.tv",
+                                               "/etc/enigma2/userbouquet.b.radio"}));
+    EXPECT_FALSE(ftp.list("/no/such/folder/*").has_value());
+    EXPECT_EQ(peer.argsOf("NLST"),
+              (std::vector<std::string>{"/etc/enigma2/*", "/etc/enigma2", "/etc/enigma2/userbouquet.*",
+                                        "/etc/enigma2", "/no/such/folder/*", "/no/such/folder"}));
+}
+
+TEST(FtpClient, RepliesThatAskForTls) {
+    const std::pair<const char*, bool> cases[] = {
+        {"530 Non-anonymous sessions must use encryption.", true},
+        {"421 Sorry, cleartext sessions are not accepted on this server. Please reconnect using TLS.", true},
+        {"550 SSL/TLS required on the control channel.", true},
+        {"534 Local policy on server does not allow TLS secure connections.", true},
+        {"530 Login incorrect.", false},
+        {"550 Failed to open file.", false},
+        {"230 Login successful, SSL is fine.", false},
+    };
+    for (auto [reply, asks] : cases)
+        EXPECT_EQ(ReplyAsksForTls(reply), asks) << reply;
+}
+
+// The login against servers with scripted answers: what each reply makes of the connect.
+TEST(FtpClient, LoginRepliesAndTheirResults) {
+    struct Case {
+        std::vector<std::string> script;
+        FtpConnectResult result;
+    };
+    const Case cases[] = {
+        {{}, FtpConnectResult::Ok},
+        {{"--pass-reply", "530 Login incorrect."}, FtpConnectResult::LoginFailed},
+        {{"--user-reply", "530 Non-anonymous sessions must use encryption."},
+         FtpConnectResult::EncryptionRequired},
+        {{"--user-reply",
+          "421 Sorry, cleartext sessions are not accepted on this server. Please reconnect using TLS."},
+         FtpConnectResult::EncryptionRequired},
+        {{"--pass-reply", "530 This server requires encryption."}, FtpConnectResult::EncryptionRequired},
+    };
+    for (const Case& c : cases) {
+        FtpPeerOptions o;
+        o.scripted = c.script;
+        o.scripted.push_back("--stall=none");
+        FtpPeer peer(o);
+        FtpClient ftp(SettingsFor(peer));
+        EXPECT_EQ(ftp.connect(), c.result)
+            << (c.script.empty() ? "" : c.script.back()) << ": " << ftp.lastError();
+    }
+}
+
+// Each stage's bound is reached and told apart: no greeting is a failed connect, no answer to the
+// password a refused login, a download that stops a failed transfer.
+TEST(FtpClient, StalledStagesReachTheirBounds) {
+    using Clock = std::chrono::steady_clock;
+    auto settingsFor = [](const FtpPeer& peer) {
+        FtpSettings s = SettingsFor(peer);
+        s.timeouts.connectMs = 1000;
+        s.timeouts.loginMs = 1500;
+        s.timeouts.readMs = 1000;
+        return s;
+    };
+    {
+        FtpPeer peer(FtpPeerOptions{.scripted = {"--stall=greeting"}});
+        FtpClient ftp(settingsFor(peer));
+        auto start = Clock::now();
+        EXPECT_EQ(ftp.connect(), FtpConnectResult::ConnectFailed);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+        EXPECT_NE(ftp.lastError().find("no greeting"), std::string::npos) << ftp.lastError();
+    }
+    {
+        FtpPeer peer(FtpPeerOptions{.scripted = {"--stall=login"}});
+        FtpClient ftp(settingsFor(peer));
+        auto start = Clock::now();
+        EXPECT_EQ(ftp.connect(), FtpConnectResult::LoginFailed);
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+        EXPECT_NE(ftp.lastError().find("no answer to the login"), std::string::npos) << ftp.lastError();
+    }
+    {
+        FtpPeer peer(FtpPeerOptions{.scripted = {"--stall=transfer"}});
+        test::TempDir local;
+        FtpClient ftp(settingsFor(peer));
+        ASSERT_EQ(ftp.connect(), FtpConnectResult::Ok) << ftp.lastError();
+        auto start = Clock::now();
+        EXPECT_FALSE(ftp.retrieve("/etc/enigma2/lamedb", local.path() / "lamedb"));
+        EXPECT_EQ(ftp.lastCode(), CURLE_OPERATION_TIMEDOUT) << ftp.lastError();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+        EXPECT_FALSE(std::filesystem::exists(local.path() / "lamedb"));
+    }
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -312,5 +312,52 @@ TEST_F(FtpSendTest, HostileNamesInTheLocalIndexAreNotSent) {
     fs::remove(data.path().parent_path() / "outside.tv");
 }
 
+// Servers whose NLST takes only a folder: the clean-up still removes only the unnamed bouquets,
+// and the set sent can be received back.
+TEST_F(FtpSendTest, CleanUpOverAFolderOnlyListingRemovesOnlyWhatItMay) {
+    FtpPeerOptions folderOnly;
+    folderOnly.nlstFolderOnly = true;
+    peer = std::make_unique<FtpPeer>(folderOnly);
+    load("v4");
+    for (const char* old : {"userbouquet.old.tv", "alternatives.old.tv", "userbouquet.old.tv_bak",
+                            "bouquets.tv", "userbouquet.note.txt", "userbouquet.favourites.tv"})
+        WriteFile(peer->local(std::string("/etc/enigma2/") + old), "old\n");
+
+    FtpContext ctx = context();
+    SendOptions o;
+    o.cleanUp = true;
+    ASSERT_TRUE(SendButton(ctx, data.str(), o, actions)) << ui.logText();
+    EXPECT_EQ(peer->argsOf("NLST"), (std::vector<std::string>{"/etc/enigma2/*", "/etc/enigma2"}));
+    auto removed = peer->argsOf("DELE");
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"/etc/enigma2/alternatives.old.tv",
+                                                 "/etc/enigma2/userbouquet.old.tv"}));
+    for (const char* kept : {"userbouquet.old.tv_bak", "userbouquet.note.txt"})
+        EXPECT_TRUE(fs::exists(peer->local(std::string("/etc/enigma2/") + kept))) << kept;
+    expectSent("/etc/enigma2/userbouquet.favourites.tv", "userbouquet.favourites.tv");
+
+    TempDir back;
+    EXPECT_TRUE(FtpGetFiles(ctx, back.str(), false, std::nullopt, true)) << ui.logText();
+    EXPECT_EQ(ReadFile(back.path() / "lamedb"), ReadFile(data.path() / "lamedb"));
+}
+
+TEST_F(FtpSendTest, RefusedListingBeforeTheCleanUpIsReportedAndNothingIsRemoved) {
+    FtpPeerOptions refusing;
+    refusing.refuseNlst = true;
+    peer = std::make_unique<FtpPeer>(refusing);
+    load("v4");
+    WriteFile(peer->local("/etc/enigma2/userbouquet.old.tv"), "old\n");
+    FtpContext ctx = context();
+    SendOptions o;
+    o.cleanUp = true;
+    ASSERT_TRUE(SendButton(ctx, data.str(), o, actions)) << ui.logText();
+    EXPECT_TRUE(
+        inFtpLog("Could not retrieve the file list of \"/etc/enigma2/\" from the Dreambox. Unused bouquets "
+                 "are not removed."))
+        << ftpLogText();
+    EXPECT_TRUE(peer->argsOf("DELE").empty());
+    EXPECT_TRUE(fs::exists(peer->local("/etc/enigma2/userbouquet.old.tv")));
+}
+
 }  // namespace
 }  // namespace kestrova
