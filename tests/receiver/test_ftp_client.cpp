@@ -281,6 +281,11 @@ TEST(FtpClient, LoginRepliesAndTheirResults) {
 // password a refused login, a download that stops a failed transfer.
 TEST(FtpClient, StalledStagesReachTheirBounds) {
     using Clock = std::chrono::steady_clock;
+    auto stalling = [](const char* stage) {
+        FtpPeerOptions o;
+        o.scripted = {std::string("--stall=") + stage};
+        return o;
+    };
     auto settingsFor = [](const FtpPeer& peer) {
         FtpSettings s = SettingsFor(peer);
         s.timeouts.connectMs = 1000;
@@ -289,7 +294,7 @@ TEST(FtpClient, StalledStagesReachTheirBounds) {
         return s;
     };
     {
-        FtpPeer peer(FtpPeerOptions{.scripted = {"--stall=greeting"}});
+        FtpPeer peer(stalling("greeting"));
         FtpClient ftp(settingsFor(peer));
         auto start = Clock::now();
         EXPECT_EQ(ftp.connect(), FtpConnectResult::ConnectFailed);
@@ -297,7 +302,7 @@ TEST(FtpClient, StalledStagesReachTheirBounds) {
         EXPECT_NE(ftp.lastError().find("no greeting"), std::string::npos) << ftp.lastError();
     }
     {
-        FtpPeer peer(FtpPeerOptions{.scripted = {"--stall=login"}});
+        FtpPeer peer(stalling("login"));
         FtpClient ftp(settingsFor(peer));
         auto start = Clock::now();
         EXPECT_EQ(ftp.connect(), FtpConnectResult::LoginFailed);
@@ -305,7 +310,7 @@ TEST(FtpClient, StalledStagesReachTheirBounds) {
         EXPECT_NE(ftp.lastError().find("no answer to the login"), std::string::npos) << ftp.lastError();
     }
     {
-        FtpPeer peer(FtpPeerOptions{.scripted = {"--stall=transfer"}});
+        FtpPeer peer(stalling("transfer"));
         test::TempDir local;
         FtpClient ftp(settingsFor(peer));
         ASSERT_EQ(ftp.connect(), FtpConnectResult::Ok) << ftp.lastError();
