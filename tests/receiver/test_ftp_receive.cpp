@@ -417,7 +417,9 @@ TEST_F(FtpReceiveTest, FailedMoveInPutsBackTheFilesAlreadyMoved) {
     for (const auto& [name, content] : before)
         EXPECT_TRUE(after[name] == content) << name;
     for (const auto& [name, content] : after) {
-        if (!before.count(name)) EXPECT_TRUE(name.ends_with("_org") || name.ends_with("_bak")) << name;
+        if (!before.count(name)) {
+            EXPECT_TRUE(name.ends_with("_org") || name.ends_with("_bak")) << name;
+        }
     }
     EXPECT_TRUE(boxShown("There were errors retrieving the files from the Dreambox."));
 }

@@ -288,7 +288,7 @@ TEST_F(WebPeerTest, ProgrammeNow) {
     peer.configure(R"({"title": "None", "description": "A &amp; B"})");
     p = ProgrammeNow(peer.settings(), ref, session);
     EXPECT_EQ(p->title, "");
-    EXPECT_EQ(p->description, "A &amp; B");  // only the title gets the replacements
+    EXPECT_EQ(p->description, "A & B");  // descriptions are decoded like titles
 
     EXPECT_FALSE(ProgrammeNow(Unreachable(), ref, session));
     peer.configure(R"({"rules": [{"prefix": "/web/epgservicenow", "status": 503}]})");
@@ -480,6 +480,55 @@ TEST_F(WebTlsTest, UntrustedCertificateSendsNothing) {
     EXPECT_TRUE(ReloadLists(s, 4, false, session).failed);
     // No request, so no credentials, ever reached the unverified peer.
     EXPECT_TRUE(peer->requests().empty());
+}
+
+// The receiver's own shapes: escaped values, chunked replies with a session cookie, a signal in
+// dB and no session endpoint, whose 404 is asked once only.
+TEST_F(WebPeerTest, RepliesInTheReceiversOwnShapes) {
+    peer.configure(R"({"no_session": true, "chunked": true, "snr": "12.50 dB",
+                       "service_name": "Sport &amp; More &lt;HD&gt; &#x2013; Live",
+                       "title": "Tom &amp;amp; Jerry", "description": "&quot;Classic&quot;"})");
+    RefreshOptions o = Refresh();
+    o.showSignalStrength = true;
+    ActiveServiceView v = RefreshActiveService(peer.settings(), o, session);
+    ASSERT_TRUE(v.zapInfo);
+    EXPECT_EQ(*v.zapInfo, " " + o.profileName + ": Sport & More <HD> \xE2\x80\x93 Live");
+    EXPECT_EQ(v.signalText, std::optional<std::string>(" (12.50 dB)"));
+
+    const std::string ref = ServiceReference(Target());
+    for (int i = 0; i < 2; ++i) {
+        auto p = ProgrammeNow(peer.settings(), ref, session);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->title, "Tom &amp; Jerry");
+        EXPECT_EQ(p->description, "\"Classic\"");
+    }
+    int sessionRequests = 0;
+    for (const auto& r : peer.requests())
+        sessionRequests += r.target == "/web/session";
+    EXPECT_EQ(sessionRequests, 1);
+    EXPECT_EQ(peer.targets().back(), "/web/epgservicenow?sRef=" + ref);
+}
+
+// A refused web login says so, instead of modes the box lacks or a connection that failed.
+TEST_F(WebPeerTest, RefusedWebLoginIsSaidAsSuch) {
+    WebSettings wrong = peer.settings();
+    wrong.password = "other";
+    for (int version : {4, 2}) {
+        SCOPED_TRACE(version);
+        ReloadOutcome o = ReloadLists(wrong, version, true, session);
+        EXPECT_TRUE(o.failed);
+        std::string all;
+        for (const std::string& l : LineTexts(o))
+            all += l + "\n";
+        EXPECT_NE(all.find(kWebLoginRefused), std::string::npos) << all;
+        EXPECT_EQ(all.find("not supported"), std::string::npos) << all;
+        EXPECT_EQ(all.find("Could not connect"), std::string::npos) << all;
+    }
+    ZapOutcome z = Zap(wrong, 4, Target(), Refresh(), session);
+    EXPECT_TRUE(z.loginRefused);
+    test::ScriptedUi ui;
+    ReportZap(ui, z, ZapList::Services, true);
+    EXPECT_TRUE(ui.logged(std::string(kWebLoginRefused)));
 }
 
 }  // namespace
