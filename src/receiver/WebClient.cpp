@@ -127,4 +127,16 @@ bool ProbeReachable(const WebSettings& s, long connectTimeoutMs) {
     return ok;
 }
 
+std::optional<std::string> ReadWebCertificate(const WebSettings& s) {
+    if (!s.ssl || !HttpPortNumber(s)) return std::nullopt;
+    return PeerCertificateSha256(BaseAddress(s) + "/", s.ipv6);
+}
+
+bool CertificateRefusalNotice::firstRefusal(const WebSettings& s, const HttpResult& r) {
+    if (!IsCertificateFailure(r.code)) return false;
+    std::lock_guard lock(mutex_);
+    return told_.insert(s.host + "\n" + s.httpPort + "\n" + NormalizeFingerprint(s.trust.pinnedSha256))
+        .second;
+}
+
 }  // namespace kestrova

@@ -262,9 +262,16 @@ void TestUiFtp::pinnedFingerprintBelongsToTheProfile() {
     QVERIFY(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256.empty());
     StorePinnedFingerprint(fx.window.settings, c, "AA:" + std::string(62, 'A'));
     QCOMPARE(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, pin);
-    QCOMPARE(WebSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, pin);
     QCOMPARE(fx.window.settings.readString(ProfileFingerprintName(0), {}, false),
              QString::fromStdString(pin));
+    // The web interface's certificate is trusted on its own, never through the FTP pin.
+    QVERIFY(WebSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256.empty());
+    const std::string webPin(64, 'b');
+    StorePinnedWebFingerprint(fx.window.settings, c, webPin);
+    QCOMPARE(WebSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, webPin);
+    QCOMPARE(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, pin);
+    QCOMPARE(fx.window.settings.readString(ProfileWebFingerprintName(0), {}, false),
+             QString::fromStdString(webPin));
     // Another profile has no pin of its own.
     QVERIFY(ApplyProfile(fx.window.settings, fx.window.context.secrets, c, "B"));
     QVERIFY(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256.empty());

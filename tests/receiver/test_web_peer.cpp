@@ -482,6 +482,40 @@ TEST_F(WebTlsTest, UntrustedCertificateSendsNothing) {
     EXPECT_TRUE(peer->requests().empty());
 }
 
+// The trust question reads the certificate before any request; trusted, it is pinned; a changed
+// certificate is refused again, and the refusal is told once.
+TEST_F(WebTlsTest, CertificateRefusedTrustedPinnedAndChanged) {
+    WebSettings s = peer->settings();
+    CertificateRefusalNotice notice;
+    HttpResult refused = WebClient(s, kDefaultWebTimeouts).send(MakeRequest(WebRequest::Session), "");
+    EXPECT_TRUE(notice.firstRefusal(s, refused));
+    EXPECT_FALSE(
+        notice.firstRefusal(s, WebClient(s, kDefaultWebTimeouts).send(MakeRequest(WebRequest::Signal), "")));
+    EXPECT_EQ(ReadWebCertificate(s), std::optional<std::string>(cert.sha256));
+    EXPECT_TRUE(peer->requests().empty());
+
+    s.trust.pinnedSha256 = *ReadWebCertificate(s);
+    EXPECT_TRUE(Zap(s, 4, Target(), Refresh(), session).success);
+
+    // The receiver now presents another certificate: the pin refuses it, and says so once more.
+    test::TempDir otherDir;
+    auto other = test::MakeSelfSignedCertificate(otherDir.path());
+    test::WebPeerOptions o;
+    o.tlsCert = other.cert;
+    o.tlsKey = other.key;
+    WebPeer changed(o);
+    WebSettings c = changed.settings();
+    c.trust = s.trust;
+    HttpResult r = WebClient(c, kDefaultWebTimeouts).send(MakeRequest(WebRequest::Session), "");
+    EXPECT_TRUE(IsCertificateFailure(r.code)) << r.error;
+    EXPECT_TRUE(notice.firstRefusal(c, r));
+    EXPECT_EQ(ReadWebCertificate(c), std::optional<std::string>(other.sha256));
+    EXPECT_TRUE(changed.requests().empty());
+    WebSettings plain = c;
+    plain.ssl = false;
+    EXPECT_EQ(ReadWebCertificate(plain), std::nullopt);
+}
+
 // The receiver's own shapes: escaped values, chunked replies with a session cookie, a signal in
 // dB and no session endpoint, whose 404 is asked once only.
 TEST_F(WebPeerTest, RepliesInTheReceiversOwnShapes) {
