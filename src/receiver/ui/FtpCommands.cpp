@@ -1,5 +1,7 @@
 #include "FtpCommands.h"
 
+#include <QApplication>
+
 #include <QAction>
 #include <QPushButton>
 
@@ -142,30 +144,49 @@ bool FtpCommands::tbFFTPUpClick() {
 
 // --- what follows a send ----------------------------------------------------------------------
 
-void FtpCommands::reloadSettings() {
-    const FileSet& set = main_.session().set();
-    StartReload(*web_, main_.port(), &dialogSink(), WebSettingsFromConfig(main_.config(), main_.settings()),
-                set.SettingsVersion, set.BlackList, {});
+std::function<void()> FtpCommands::showBusy() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPointer<TFormFTP> form = form_;
+    if (form) form->form().bBack->setEnabled(false);
+    return [form] {
+        QApplication::restoreOverrideCursor();
+        if (form) form->form().bBack->setEnabled(true);
+    };
 }
 
-void FtpCommands::telnet(TelnetCommand command) {
+void FtpCommands::reloadSettings() {
+    const FileSet& set = main_.session().set();
+    std::function<void()> done = showBusy();
+    StartReload(*web_, main_.port(), &dialogSink(), WebSettingsFromConfig(main_.config(), main_.settings()),
+                set.SettingsVersion, set.BlackList, [done](bool) { done(); });
+}
+
+void FtpCommands::telnet(TelnetCommand command, bool busyUi) {
     const Config& c = main_.config();
     WebSettings web = WebSettingsFromConfig(c, main_.settings());
+    web.telnetPort = telnetPort_;
+    std::function<void()> done = busyUi ? showBusy() : std::function<void()>();
     telnet_->start(main_.port(), &dialogSink(), TelnetEndpointFor(web), command,
                    TelnetParamsFor(web, S(c.UserTelnetCmd), S(c.DreamboxCmdPrompt), S(c.RemotePathPicons)),
-                   TelnetLimits{}, {});
+                   TelnetLimits{}, [done](const TelnetOutcome&) {
+                       if (done) done();
+                   });
 }
 
 void FtpCommands::reboot() {
-    telnet(TelnetCommand::Reboot);
+    telnet(TelnetCommand::Reboot, false);
 }
 
 void FtpCommands::runCustomCommand() {
-    telnet(TelnetCommand::UserCommand);
+    telnet(TelnetCommand::UserCommand, true);
 }
 
 void FtpCommands::unpackPicons() {
-    telnet(TelnetCommand::PiconUnzip);
+    telnet(TelnetCommand::PiconUnzip, false);
+}
+
+void FtpCommands::restartEnigma2() {
+    telnet(TelnetCommand::Enigma2Restart, false);
 }
 
 // --- wiring -----------------------------------------------------------------------------------

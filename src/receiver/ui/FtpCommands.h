@@ -60,10 +60,20 @@ class FtpCommands : public QObject, public ReceiverActions {
     void reboot() override;
     void runCustomCommand() override;
     void unpackPicons() override;
+    // "Restart Enigma2".
+    void restartEnigma2();
+
+    // The receiver's telnet port (23; the end-to-end drivers point it at their own shell).
+    void setTelnetPort(int port) { telnetPort_ = port; }
 
   private:
     bool trustCertificate(const std::string& sha256, bool replacesPin);
-    void telnet(TelnetCommand command);
+    // Runs a telnet command; with busyUi the busy cursor shows and the dialog's "Back" is disabled
+    // until it ends, also when it fails.
+    void telnet(TelnetCommand command, bool busyUi);
+    // The busy cursor and the disabled "Back" while a receiver command runs; the returned call
+    // restores both.
+    std::function<void()> showBusy();
     ReceiverLogSink& dialogSink();
 
     TFormMain& main_;
@@ -81,6 +91,7 @@ class FtpCommands : public QObject, public ReceiverActions {
     std::unique_ptr<WebWorker> web_;
     std::unique_ptr<TelnetRunner> telnet_;
     bool busy_ = false;
+    int telnetPort_ = 23;
 };
 
 // Creates the FTP commands for the main window and connects its FTP menu items and toolbar
