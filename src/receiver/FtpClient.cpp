@@ -38,17 +38,6 @@ std::string PercentEncode(std::string_view s) {
     return out;
 }
 
-bool IsSafeHost(std::string_view host) {
-    if (host.empty()) return false;
-    for (char c : host) {
-        unsigned char u = static_cast<unsigned char>(c);
-        bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '.' ||
-                  c == '-' || c == ':' || c == '[' || c == ']' || c == '_' || c == '%';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 struct FileSink {
     int fd = -1;
     bool failed = false;
@@ -294,7 +283,7 @@ FtpConnectResult FtpClient::connect() {
         lastError_ = "no FTP handle";
         return FtpConnectResult::ConnectFailed;
     }
-    if (!IsSafeHost(settings_.host) || !ParseDecInRange(settings_.port, 1, 65535)) {
+    if (!IsReceiverHost(settings_.host) || !ParseDecInRange(settings_.port, 1, 65535)) {
         lastError_ = "invalid address or port";
         lastCode_ = CURLE_URL_MALFORMAT;
         return FtpConnectResult::ConnectFailed;

@@ -95,6 +95,17 @@ std::string FormatFingerprint(std::string_view hex) {
     return out;
 }
 
+bool IsReceiverHost(std::string_view host) {
+    if (host.empty()) return false;
+    for (char c : host) {
+        unsigned char u = static_cast<unsigned char>(c);
+        bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '.' ||
+                  c == '-' || c == ':' || c == '[' || c == ']' || c == '_' || c == '%';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::string UrlHost(std::string_view host) {
     std::string out;
     bool bracket = host.find(':') != std::string_view::npos && !host.starts_with('[');

@@ -565,5 +565,18 @@ TEST_F(WebPeerTest, RefusedWebLoginIsSaidAsSuch) {
     EXPECT_TRUE(ui.logged(std::string(kWebLoginRefused)));
 }
 
+// An address that is not a plain host never becomes a URL: nothing is sent anywhere.
+TEST_F(WebPeerTest, HostileAddressesSendNothing) {
+    for (const char* host : {"127.0.0.1/web/zap?x=", "root:pw@127.0.0.1", "127.0.0.1 ", "", "127.0.0.1#"}) {
+        WebSettings s = peer.settings();
+        s.host = host;
+        HttpResult r = WebClient(s, kDefaultWebTimeouts).send(MakeRequest(WebRequest::Session), "");
+        EXPECT_FALSE(r.ok) << host;
+        EXPECT_EQ(r.code, CURLE_URL_MALFORMAT) << host;
+        EXPECT_FALSE(ProbeReachable(s)) << host;
+    }
+    EXPECT_TRUE(peer.requests().empty());
+}
+
 }  // namespace
 }  // namespace kestrova
