@@ -2,7 +2,7 @@
 # against the FTP peer, and the end-to-end receive through the real program under Xvfb.
 if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
   add_executable(receiver_test_ui_ftp ${CMAKE_CURRENT_LIST_DIR}/test_ui_ftp.cpp)
-  target_link_libraries(receiver_test_ui_ftp PRIVATE kestrova_receiver_ui kestrova_ftppeer Qt6::Test)
+  target_link_libraries(receiver_test_ui_ftp PRIVATE kestrova_receiver_ui kestrova_ftppeer kestrova_webpeers Qt6::Test)
   target_include_directories(receiver_test_ui_ftp PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
   set_target_properties(receiver_test_ui_ftp PROPERTIES
     AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui;${CMAKE_SOURCE_DIR}/src/receiver/ui")

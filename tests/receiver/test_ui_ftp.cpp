@@ -9,6 +9,7 @@
 #include "Profiles.h"
 #include "ReceiverSettings.h"
 #include "TFormFTP.h"
+#include "WebTelnetPeers.h"
 #include "test_ui_support.h"
 #include "ui_TFormFTP.h"
 #include "ui_TFormMain.h"
@@ -83,6 +84,7 @@ class TestUiFtp : public QObject {
     void showResetsTheDialogAndCloseStoresTheCheckBoxes();
     void profileChoiceSwitchesConnectionAndDataFolder();
     void pinnedFingerprintBelongsToTheProfile();
+    void userCommandShowsTheBusyCursorAndDisablesBack();
 };
 
 void TestUiFtp::receiveThroughTheDialogOpensTheSetWithThePanelDisabledMeanwhile() {
@@ -278,6 +280,30 @@ void TestUiFtp::pinnedFingerprintBelongsToTheProfile() {
     // A text that is no fingerprint is never stored.
     StorePinnedFingerprint(fx.window.settings, c, "not a fingerprint");
     QVERIFY(!fx.window.settings.contains(ProfileFingerprintName(1)));
+}
+
+// The user command: busy cursor and "Back" disabled until it ended, then both restored; the
+// "Restart Enigma2" button sends the restart.
+void TestUiFtp::userCommandShowsTheBusyCursorAndDisablesBack() {
+    kestrova::test::TelnetPeer shell;
+    if (!shell.started()) QSKIP(shell.failure().c_str());
+    TempDir data;
+    FtpFixture fx(1, data.str(), [&](SettingsStore& s) { s.writeString("User Telnet Command", "ls"); });
+    fx.commands->setTelnetPort(shell.port());
+    fx.form->show();
+    fx.f().bCustomCmd->click();
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QVERIFY(!fx.f().bBack->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(fx.memoHas("User command sent."), 15000);
+    QTRY_VERIFY(fx.f().bBack->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(shell.commands(), std::vector<std::string>{"ls"});
+
+    fx.f().bEnigma2Restart->setVisible(true);
+    fx.f().bEnigma2Restart->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fx.memoHas("Enigma2 restart command successfully sent"), 15000);
+    QCOMPARE(shell.commands(), (std::vector<std::string>{"ls", "killall -9 enigma2"}));
+    fx.f().bBack->click();
 }
 
 KESTROVA_QTEST_MAIN(TestUiFtp)
