@@ -318,7 +318,8 @@ FtpConnectResult FtpClient::connect() {
         if (passSent_ && !loginAnswered_) loginTimedOut_ = true;
     }
     if (greetingTimedOut_) {
-        lastError_ = "no greeting from the server within " + std::to_string(t.connectMs) + " ms";
+        lastError_ =
+            "no connection or greeting from the server within " + std::to_string(t.connectMs) + " ms";
         lastCode_ = CURLE_OPERATION_TIMEDOUT;
         return FtpConnectResult::ConnectFailed;
     }

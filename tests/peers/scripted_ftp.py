@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """An FTP server with scripted replies for the tests, on loopback only.
 
-Greets, answers USER and PASS with the replies given, and can stall at a chosen stage: before the
-greeting, after the password, or in the middle of a download. Any other command gets a plain
+Greets, answers USER and PASS with the replies given, and can stall at a chosen stage: the
+connection itself, before the greeting, after the password, or in the middle of a download. Any other command gets a plain
 positive reply; EPSV opens a data port and RETR sends a few bytes, then stalls.
 
 Prints "PORT <n>" on its first line when it listens. Ends when its standard input closes.
@@ -65,15 +65,29 @@ def main():
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--user-reply", default="331 Please specify the password.")
     parser.add_argument("--pass-reply", default="230 Login successful.")
-    parser.add_argument("--stall", choices=["none", "greeting", "login", "transfer"], default="none")
+    parser.add_argument("--stall", choices=["none", "connect", "greeting", "login", "transfer"], default="none")
     options = parser.parse_args()
     if options.host not in ("127.0.0.1", "::1"):
         sys.exit("the peer listens on loopback only")
 
     server = socket.socket(socket.AF_INET6 if ":" in options.host else socket.AF_INET)
     server.bind((options.host, 0))
+    port = server.getsockname()[1]
+    if options.stall == "connect":
+        # A queue that is full and never taken from: a new connection is never completed.
+        server.listen(0)
+        fillers = []
+        for _ in range(4):
+            f = socket.socket()
+            f.setblocking(False)
+            f.connect_ex((options.host, port))
+            fillers.append(f)
+        time.sleep(0.2)
+        print("PORT %d" % port, flush=True)
+        sys.stdin.read()
+        return
     server.listen(4)
-    print("PORT %d" % server.getsockname()[1], flush=True)
+    print("PORT %d" % port, flush=True)
 
     def watch_stdin():
         sys.stdin.read()

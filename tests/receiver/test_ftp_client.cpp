@@ -293,13 +293,14 @@ TEST(FtpClient, StalledStagesReachTheirBounds) {
         s.timeouts.readMs = 1000;
         return s;
     };
-    {
-        FtpPeer peer(stalling("greeting"));
+    for (const char* stage : {"connect", "greeting"}) {
+        FtpPeer peer(stalling(stage));
         FtpClient ftp(settingsFor(peer));
         auto start = Clock::now();
         EXPECT_EQ(ftp.connect(), FtpConnectResult::ConnectFailed);
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
-        EXPECT_NE(ftp.lastError().find("no greeting"), std::string::npos) << ftp.lastError();
+        EXPECT_NE(ftp.lastError().find("no connection or greeting"), std::string::npos)
+            << stage << ": " << ftp.lastError();
     }
     {
         FtpPeer peer(stalling("login"));
