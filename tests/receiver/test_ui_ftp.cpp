@@ -85,6 +85,7 @@ class TestUiFtp : public QObject {
     void profileChoiceSwitchesConnectionAndDataFolder();
     void pinnedFingerprintBelongsToTheProfile();
     void userCommandShowsTheBusyCursorAndDisablesBack();
+    void reloadOverHttpsAsksToTrustTheWebCertificate();
 };
 
 void TestUiFtp::receiveThroughTheDialogOpensTheSetWithThePanelDisabledMeanwhile() {
@@ -303,6 +304,33 @@ void TestUiFtp::userCommandShowsTheBusyCursorAndDisablesBack() {
     fx.f().bEnigma2Restart->click();
     QTRY_VERIFY_WITH_TIMEOUT(fx.memoHas("Enigma2 restart command successfully sent"), 15000);
     QCOMPARE(shell.commands(), (std::vector<std::string>{"ls", "killall -9 enigma2"}));
+    fx.f().bBack->click();
+}
+
+// The reload over HTTPS with an unknown certificate: the trust question, the web pin stored (never
+// the FTP one), and the reload then done.
+void TestUiFtp::reloadOverHttpsAsksToTrustTheWebCertificate() {
+    TempDir certDir, data;
+    auto cert = kestrova::test::MakeSelfSignedCertificate(certDir.path());
+    kestrova::test::WebPeerOptions o;
+    o.tlsCert = cert.cert;
+    o.tlsKey = cert.key;
+    kestrova::test::WebPeer web(o);
+    FtpFixture fx(1, data.str(), [&](SettingsStore& s) {
+        s.writeString("Dreambox HTTP Port Number", QString::number(web.port()));
+        s.writeBool("SSL", true);
+    });
+    fx.form->show();
+    fx.window.ui->answers = {Answer::Yes};
+    fx.commands->reloadSettings();
+    QTRY_VERIFY_WITH_TIMEOUT(fx.memoHas("Reload of lamedb and userbouquets succeded."), 15000);
+    QTRY_VERIFY(fx.f().bBack->isEnabled());
+    Config& c = fx.window.main->config();
+    QCOMPARE(WebSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, cert.sha256);
+    QVERIFY(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256.empty());
+    QCOMPARE(fx.window.ui->questions.size(), size_t(1));
+    QVERIFY(fx.window.ui->questions[0].text.find("The TLS certificate of the Dreambox is not trusted.") !=
+            std::string::npos);
     fx.f().bBack->click();
 }
 
