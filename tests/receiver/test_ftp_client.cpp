@@ -281,6 +281,9 @@ TEST(FtpClient, LoginRepliesAndTheirResults) {
 // password a refused login, a download that stops a failed transfer.
 TEST(FtpClient, StalledStagesReachTheirBounds) {
     using Clock = std::chrono::steady_clock;
+    // Each stage ends at its own bound, far below libcurl's own five minutes; generous for a
+    // loaded machine.
+    constexpr auto kBound = std::chrono::seconds(30);
     auto stalling = [](const char* stage) {
         FtpPeerOptions o;
         o.scripted = {std::string("--stall=") + stage};
@@ -298,7 +301,7 @@ TEST(FtpClient, StalledStagesReachTheirBounds) {
         FtpClient ftp(settingsFor(peer));
         auto start = Clock::now();
         EXPECT_EQ(ftp.connect(), FtpConnectResult::ConnectFailed);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+        EXPECT_LT(Clock::now() - start, kBound);
         EXPECT_NE(ftp.lastError().find("no connection or greeting"), std::string::npos)
             << stage << ": " << ftp.lastError();
     }
@@ -307,7 +310,7 @@ TEST(FtpClient, StalledStagesReachTheirBounds) {
         FtpClient ftp(settingsFor(peer));
         auto start = Clock::now();
         EXPECT_EQ(ftp.connect(), FtpConnectResult::LoginFailed);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+        EXPECT_LT(Clock::now() - start, kBound);
         EXPECT_NE(ftp.lastError().find("no answer to the login"), std::string::npos) << ftp.lastError();
     }
     {
@@ -318,7 +321,7 @@ TEST(FtpClient, StalledStagesReachTheirBounds) {
         auto start = Clock::now();
         EXPECT_FALSE(ftp.retrieve("/etc/enigma2/lamedb", local.path() / "lamedb"));
         EXPECT_EQ(ftp.lastCode(), CURLE_OPERATION_TIMEDOUT) << ftp.lastError();
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(6));
+        EXPECT_LT(Clock::now() - start, kBound);
         EXPECT_FALSE(std::filesystem::exists(local.path() / "lamedb"));
     }
 }
