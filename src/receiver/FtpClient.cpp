@@ -38,17 +38,6 @@ std::string PercentEncode(std::string_view s) {
     return out;
 }
 
-bool IsSafeHost(std::string_view host) {
-    if (host.empty()) return false;
-    for (char c : host) {
-        unsigned char u = static_cast<unsigned char>(c);
-        bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '.' ||
-                  c == '-' || c == ':' || c == '[' || c == ']' || c == '_' || c == '%';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 struct FileSink {
     int fd = -1;
     bool failed = false;
@@ -89,7 +78,39 @@ size_t Discard(char*, size_t size, size_t n, void*) {
     return size * n;
 }
 
+// libcurl takes some bounds in whole seconds.
+long Seconds(long ms) {
+    return std::max(1L, (ms + 999) / 1000);
+}
+
+constexpr std::string_view kUploadTempPrefix = ".kestrova-upload-";
+
+// A failure that says the connection is gone or stalled, not that the server refused a command.
+bool IsConnectionFailure(CURLcode code) {
+    return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_COULDNT_CONNECT || code == CURLE_SEND_ERROR ||
+           code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING || code == CURLE_SSL_CONNECT_ERROR;
+}
+
+std::string_view FolderOf(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
 }  // namespace
+
+bool ReplyAsksForTls(std::string_view reply) {
+    if (reply.starts_with("534")) return true;
+    if (reply.empty() || (reply[0] != '4' && reply[0] != '5')) return false;
+    const std::string upper = UpperAscii(reply);
+    for (const char* word : {"TLS", "SSL", "ENCRYPT", "CLEARTEXT"}) {
+        if (upper.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+bool IsUploadTempName(std::string_view name) {
+    return name.starts_with(kUploadTempPrefix);
+}
 
 bool IsSafeRemotePath(std::string_view path) {
     if (path.empty()) return false;
@@ -117,7 +138,7 @@ FtpClient::FtpClient(FtpSettings settings, Trace trace)
     curl_easy_setopt(curl_, CURLOPT_IPRESOLVE, settings_.ipv6 ? CURL_IPRESOLVE_V6 : CURL_IPRESOLVE_V4);
 
     const FtpTimeouts& t = settings_.timeouts;
-    long readSeconds = std::max(1L, (t.readMs + 999) / 1000);
+    long readSeconds = Seconds(t.readMs);
     curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs);
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, readSeconds);
     curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, t.readMs);
@@ -212,12 +233,21 @@ void FtpClient::onDebug(curl_infotype type, std::string_view data) {
         if (command) {
             if (UpperAscii(line.substr(0, line.find(' '))) == "PASS") {
                 shown = "PASS " + std::string(kPasswordMask);
+                if (connecting_ && !passSent_) {
+                    passSent_ = true;
+                    passSentAt_ = std::chrono::steady_clock::now();
+                }
             } else {
                 shown = std::string(line);
             }
         } else {
             shown = std::string(line);
             lastReply_ = shown;
+            if (connecting_) {
+                greeted_ = true;
+                if (passSent_) loginAnswered_ = true;
+                if (ReplyAsksForTls(line)) asksForTls_ = true;
+            }
             if (connecting_ && loginMessage_.empty() && line.starts_with("230")) {
                 loginMessage_ = std::string(Trim(line.size() > 4 ? line.substr(4) : std::string_view()));
             }
@@ -226,34 +256,109 @@ void FtpClient::onDebug(curl_infotype type, std::string_view data) {
     }
 }
 
+int FtpClient::OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<FtpClient*>(self)->loginStageExpired() ? 1 : 0;
+}
+
+bool FtpClient::loginStageExpired() const {
+    if (!connecting_) return false;
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = [&](std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+    };
+    auto* self = const_cast<FtpClient*>(this);
+    if (!greeted_ && elapsed(connectStart_) > settings_.timeouts.connectMs) {
+        self->greetingTimedOut_ = true;
+        return true;
+    }
+    if (passSent_ && !loginAnswered_ && elapsed(passSentAt_) > settings_.timeouts.loginMs) {
+        self->loginTimedOut_ = true;
+        return true;
+    }
+    return false;
+}
+
 FtpConnectResult FtpClient::connect() {
     if (!curl_) {
         lastError_ = "no FTP handle";
         return FtpConnectResult::ConnectFailed;
     }
-    if (!IsSafeHost(settings_.host) || !ParseDecInRange(settings_.port, 1, 65535)) {
+    if (!IsReceiverHost(settings_.host) || !ParseDecInRange(settings_.port, 1, 65535)) {
         lastError_ = "invalid address or port";
         lastCode_ = CURLE_URL_MALFORMAT;
         return FtpConnectResult::ConnectFailed;
     }
     reset();
     curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+    // libcurl bounds the connection and the login as one phase: its bound is the sum, and the two
+    // stages are held to their own bounds by the progress callback.
+    const FtpTimeouts& t = settings_.timeouts;
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs + t.loginMs + t.readMs);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(std::max(t.readMs, t.loginMs)) + 1);
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &FtpClient::OnProgress);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
     connecting_ = true;
+    greeted_ = passSent_ = loginAnswered_ = loginTimedOut_ = greetingTimedOut_ = asksForTls_ = false;
+    connectStart_ = std::chrono::steady_clock::now();
     loginMessage_.clear();
     bool ok = perform(base_);
     connecting_ = false;
+    curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, nullptr);
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, t.connectMs + t.loginMs);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, Seconds(t.readMs));
     if (ok) {
         alive_ = true;
         return FtpConnectResult::Ok;
     }
+    // The per-reply bound of libcurl may come first: the stage tells what it was waiting for.
+    if (lastCode_ == CURLE_OPERATION_TIMEDOUT) {
+        if (!greeted_) greetingTimedOut_ = true;
+        if (passSent_ && !loginAnswered_) loginTimedOut_ = true;
+    }
+    if (greetingTimedOut_) {
+        lastError_ =
+            "no connection or greeting from the server within " + std::to_string(t.connectMs) + " ms";
+        lastCode_ = CURLE_OPERATION_TIMEDOUT;
+        return FtpConnectResult::ConnectFailed;
+    }
+    if (loginTimedOut_) {
+        lastError_ = "no answer to the login within " + std::to_string(t.loginMs) + " ms";
+        lastCode_ = CURLE_LOGIN_DENIED;
+        return FtpConnectResult::LoginFailed;
+    }
+    if (!settings_.tls && asksForTls_) return FtpConnectResult::EncryptionRequired;
     return lastCode_ == CURLE_LOGIN_DENIED ? FtpConnectResult::LoginFailed : FtpConnectResult::ConnectFailed;
 }
 
 std::optional<std::vector<std::string>> FtpClient::list(std::string_view pattern) {
     if (!checkPath(pattern)) return std::nullopt;
+    auto entries = nlst(pattern);
+    if (entries || !pattern.ends_with('*') || IsConnectionFailure(lastCode_)) return entries;
+    // Servers whose NLST takes only a folder: list the folder, entries made folder + name.
+    const std::string_view folder = FolderOf(pattern);
+    const std::string_view stem = pattern.substr(folder.size(), pattern.size() - folder.size() - 1);
+    if (folder.empty() || stem.find_first_of("*?[") != std::string_view::npos) return entries;
+    std::string_view argument = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+    auto plain = nlst(argument);
+    if (!plain) return plain;
+    std::vector<std::string> out;
+    for (std::string_view entry : *plain) {
+        while (entry.size() > 1 && entry.back() == '/')
+            entry.remove_suffix(1);
+        size_t slash = entry.rfind('/');
+        std::string_view name = slash == std::string_view::npos ? entry : entry.substr(slash + 1);
+        if (name.empty() || name == "." || name == ".." || !name.starts_with(stem)) continue;
+        out.push_back(std::string(folder) + std::string(name));
+    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> FtpClient::nlst(std::string_view argument) {
     reset();
     std::string body;
-    std::string request = "NLST " + std::string(pattern);
+    std::string request = "NLST " + std::string(argument);
     curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, request.c_str());
     curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, WriteToString);
     curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &body);
@@ -308,14 +413,32 @@ bool FtpClient::store(const std::filesystem::path& local, std::string_view remot
     }
     std::error_code ec;
     auto size = std::filesystem::file_size(local, ec);
+    const std::string temp = std::string(FolderOf(remotePath)) + std::string(kUploadTempPrefix) +
+                             std::to_string(::getpid()) + "-" + std::to_string(++uploadCounter_) + ".part";
+    // Renamed over the file only after the server confirmed the whole upload.
+    const std::string from = "RNFR " + temp;
+    const std::string to = "RNTO " + std::string(remotePath);
+    curl_slist* rename = curl_slist_append(nullptr, from.c_str());
+    rename = curl_slist_append(rename, to.c_str());
     reset();
     curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl_, CURLOPT_READFUNCTION, ReadFromFile);
     curl_easy_setopt(curl_, CURLOPT_READDATA, f);
+    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename);
     if (!ec) curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-    bool ok = perform(urlFor(remotePath));
+    bool ok = perform(urlFor(temp));
+    curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
+    curl_slist_free_all(rename);
     reset();
     std::fclose(f);
+    if (!ok) {
+        // The temporary file, complete or not, goes; the reason stays the upload's.
+        const std::string error = lastError_;
+        const CURLcode code = lastCode_;
+        if (code != CURLE_OPERATION_TIMEDOUT && code != CURLE_COULDNT_CONNECT) remove(temp);
+        lastError_ = error;
+        lastCode_ = code;
+    }
     return ok;
 }
 

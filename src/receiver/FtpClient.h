@@ -5,6 +5,7 @@
 // travel as the receiver's bytes. Runs on a worker thread; touches nothing of the UI.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,6 +22,9 @@ struct FtpTimeouts {
     long connectMs = kConnectTimeoutMs;
     // Longest wait for a reply of the server or for data on a transfer that has started.
     long readMs = 10000;
+    // Longest wait for the answer to the password: a server that delays it after a wrong password
+    // has refused the login, not lost the connection.
+    long loginMs = 10000;
 };
 
 // What the shell's configuration gives a connection (the password from the keyring). Receiver
@@ -41,7 +45,8 @@ struct FtpSettings {
     FtpTimeouts timeouts;
 };
 
-enum class FtpConnectResult { Ok, ConnectFailed, LoginFailed };
+// EncryptionRequired: a plain connection was refused because the server accepts only TLS.
+enum class FtpConnectResult { Ok, ConnectFailed, LoginFailed, EncryptionRequired };
 
 class FtpClient {
   public:
@@ -53,16 +58,21 @@ class FtpClient {
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
-    // Connects and logs in; a refused login is told apart from a connection that failed.
+    // Connects and logs in; a refused login is told apart from a connection that failed. The
+    // connect bound covers the connection and the greeting, the login bound the password's answer.
     FtpConnectResult connect();
     // The first line of the server's answer to the login.
     const std::string& loginMessage() const { return loginMessage_; }
 
-    // "NLST " + pattern: the answer's lines, or nullopt when the listing failed.
+    // "NLST " + pattern: the answer's lines, or nullopt when the listing failed. A server that
+    // takes only a folder there is asked for the folder (a pattern ending in "*"): its entries,
+    // "." and ".." dropped, become folder + name and are matched against the pattern.
     std::optional<std::vector<std::string>> list(std::string_view pattern);
     // Fetches a file by its full path into local (replaced; flushed to disk before it is closed).
     bool retrieve(std::string_view remotePath, const std::filesystem::path& local);
-    // Stores local under the full remote path, replacing a file of that name.
+    // Stores local under the full remote path, replacing a file of that name. The upload goes to a
+    // temporary name in the same folder that is renamed over the file only once it is complete, so
+    // a failed upload never leaves a cut file in its place; a failed one removes its temporary file.
     bool store(const std::filesystem::path& local, std::string_view remotePath);
     // Deletes a file by its full path.
     bool remove(std::string_view remotePath);
@@ -78,8 +88,11 @@ class FtpClient {
     bool perform(const std::string& url);
     std::string urlFor(std::string_view remotePath) const;
     bool checkPath(std::string_view remotePath);
+    std::optional<std::vector<std::string>> nlst(std::string_view argument);
     static int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
     void onDebug(curl_infotype type, std::string_view data);
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    bool loginStageExpired() const;
 
     FtpSettings settings_;
     Trace trace_;
@@ -92,7 +105,24 @@ class FtpClient {
     std::string lastReply_;
     bool connecting_ = false;
     bool alive_ = false;
+    // The stages of a connect, for its two bounds.
+    std::chrono::steady_clock::time_point connectStart_, passSentAt_;
+    bool greeted_ = false;
+    bool passSent_ = false;
+    bool loginAnswered_ = false;
+    bool loginTimedOut_ = false;
+    bool greetingTimedOut_ = false;
+    bool asksForTls_ = false;
+    unsigned uploadCounter_ = 0;
 };
+
+// A reply that refuses a plain session because the server wants TLS ("530 ... must use
+// encryption", "421 ... reconnect using TLS", "534", "550 SSL/TLS required ...").
+bool ReplyAsksForTls(std::string_view reply);
+
+// The temporary name an upload to remotePath travels under: in the same folder, matching none of
+// the patterns a send's clean-up removes.
+bool IsUploadTempName(std::string_view name);
 
 // A remote path whose bytes are fit for an FTP command: not empty, no control bytes.
 bool IsSafeRemotePath(std::string_view path);

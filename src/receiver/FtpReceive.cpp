@@ -268,13 +268,44 @@ bool CommitReceive(ReceiveResult& result, const std::string& dir, const FileSetO
     for (const std::string& name : result.files) {
         if (!BackupFile(folder, name, options, backups, sink.ui, &error)) return fail(true);
     }
-    for (const std::string& name : result.files) {
-        std::error_code ec;
-        std::filesystem::rename(result.staging / name, folder.path(name), ec);
+    // The files they replace are kept aside (linked, else copied) until every move succeeded, so a
+    // move that fails puts back the ones already made: the folder holds the set it held, or the new one.
+    namespace fs = std::filesystem;
+    const fs::path previous = result.staging / ".previous";
+    std::vector<bool> replaced(result.files.size(), false);
+    std::error_code ec;
+    fs::create_directories(previous, ec);
+    for (size_t i = 0; i < result.files.size() && !ec; ++i) {
+        const fs::path current = folder.path(result.files[i]);
+        if (!fs::is_regular_file(current)) continue;
+        fs::create_hard_link(current, previous / result.files[i], ec);
         if (ec) {
-            error = folder.path(name).string() + ": " + ec.message();
-            return fail(false);
+            ec.clear();
+            fs::copy_file(current, previous / result.files[i], fs::copy_options::overwrite_existing, ec);
         }
+        replaced[i] = !ec;
+    }
+    if (ec) {
+        error = previous.string() + ": " + ec.message();
+        return fail(false);
+    }
+    for (size_t i = 0; i < result.files.size(); ++i) {
+        const std::string& name = result.files[i];
+        fs::rename(result.staging / name, folder.path(name), ec);
+        if (!ec) continue;
+        error = folder.path(name).string() + ": " + ec.message();
+        for (size_t j = 0; j < i; ++j) {
+            std::error_code undo;
+            const fs::path target = folder.path(result.files[j]);
+            if (replaced[j]) {
+                fs::rename(previous / result.files[j], target, undo);
+            } else {
+                fs::remove(target, undo);
+            }
+            if (undo) error += "; " + target.string() + ": " + undo.message();
+        }
+        SyncFolder(folder, nullptr);
+        return fail(false);
     }
     if (!SyncFolder(folder, &error)) return fail(false);
     return true;

@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kNotSent = "File \"%\" not sent to the Dreambox. File does not exist.";
 constexpr std::string_view kPiconZip = "picon.zip";
 constexpr std::string_view kRemotePiconZip = "/tmp/picon.zip";
+constexpr std::string_view kNoCleanUp =
+    "Could not retrieve the file list of \"%\" from the Dreambox. Unused bouquets are not removed.";
 
 // One send on one connection: the steps between the connect and the closing.
 class Send {
@@ -83,8 +85,13 @@ bool Send::run(SendResult& result) {
     const std::string& ps = s_.pathServices;
     const std::string& pub = s_.pathUserBouquets;
     report_.step('i', "** Getting directory list % **", {pub + "*"});
-    // A failed listing leaves nothing to clean up.
-    if (auto listing = ftp_.list(pub + "*")) remaining_ = RemoteListing(std::move(*listing));
+    // A failed listing leaves nothing to clean up; the user is told so.
+    if (auto listing = ftp_.list(pub + "*")) {
+        remaining_ = RemoteListing(std::move(*listing));
+    } else if (q_.cleanUp) {
+        report_.step('w', kNoCleanUp, {pub});
+        report_.verbatim(FtpTarget::RunLogOnly, 'w', ftp_.lastError());
+    }
 
     if (!put(q_.servFilename, ps)) return false;
     if (local_.exists(q_.lockFilename) && !put(q_.lockFilename, ps)) return false;

@@ -40,6 +40,10 @@ FtpConnectOutcome ConnectAndLogIn(FtpClient& ftp, FtpReport& report, char failur
             break;
         case FtpConnectResult::LoginFailed:
             report.step(failureSeverity, "Could not login to Dreambox. Check username and password.");
+            report.verbatim(FtpTarget::RunLogOnly, failureSeverity, ftp.lastError());
+            break;
+        case FtpConnectResult::EncryptionRequired:
+            report.step(failureSeverity, kFtpNeedsTls);
             break;
         case FtpConnectResult::Ok:
             report.step('i', "Dreambox response: %", {ftp.loginMessage()});

@@ -81,6 +81,11 @@ bool OfferCertificateTrust(FtpContext& ctx);
 inline constexpr std::string_view kFtpNotConnected =
     "Could not connect to Dreambox. Check IP Address, network settings and status of Dreambox.";
 
+// The server refused a plain session: it wants TLS.
+inline constexpr std::string_view kFtpNeedsTls =
+    "The Dreambox FTP server only accepts a connection over SSL/TLS.~Tick \"SSL/TLS\" beside the FTP port "
+    "on the options panel and try again.";
+
 // A transfer's connect and login, with its steps logged; failures with the given severity.
 struct FtpConnectOutcome {
     bool loggedIn = false;

@@ -27,10 +27,20 @@ ReceiverLine Soft(std::string english, std::vector<std::string> args = {}) {
 void ReloadWeb(const WebSettings& s, bool blackList, WebSession& session, ReloadOutcome& out) {
     WebClient client(s, ReloadTimeouts(4));
     FetchSessionId(client, session);
+    bool refused = false;
     auto reply = [&](WebRequest kind) {
-        return ReplySucceeds(kind, client.send(MakeRequest(kind), session.id).replyOrError());
+        HttpResult r = client.send(MakeRequest(kind), session.id);
+        refused = refused || r.status == 401;
+        return ReplySucceeds(kind, r.replyOrError());
     };
     const bool services = reply(WebRequest::ReloadServices);
+    // A refused login is said as such, not as modes the box lacks or a connection that failed.
+    if (refused) {
+        out.lines.push_back(Line('e', std::string(kWebLoginRefused)));
+        out.failed = true;
+        out.loginRefused = true;
+        return;
+    }
     if (services) out.lines.push_back(Line('i', "Reload of lamedb and userbouquets succeded."));
 
     if (reply(WebRequest::ReloadSatellites)) {
@@ -50,8 +60,13 @@ void ReloadWeb(const WebSettings& s, bool blackList, WebSession& session, Reload
 
 bool ReloadOld(const WebSettings& s, WebRequest kind, ReloadOutcome& out) {
     WebClient client(s, ReloadTimeouts(2));
-    const std::string reply = client.send(MakeRequest(kind), {}).replyOrError();
+    const HttpResult r = client.send(MakeRequest(kind), {});
+    const std::string reply = r.replyOrError();
     out.lines.push_back(Line('i', "Network response: %", {reply}));
+    if (r.status == 401) {
+        out.lines.push_back(Line('e', std::string(kWebLoginRefused)));
+        out.loginRefused = true;
+    }
     return ReplySucceeds(kind, reply);
 }
 
@@ -73,7 +88,7 @@ ReloadOutcome ReloadLists(const WebSettings& s, int settingsVersion, bool blackL
         }
         out.failed = !ok;
     }
-    if (out.failed) {
+    if (out.failed && !out.loginRefused) {
         out.lines.push_back(Line(
             'e', "Could not connect to Dreambox on IP adress %, check the IP address and/or your network.",
             {s.host}));

@@ -16,7 +16,8 @@ std::vector<ReceiverLine> ReloadIntroLines(int settingsVersion);
 
 struct ReloadOutcome {
     std::vector<ReceiverLine> lines;
-    bool failed = false;  // the receiver did not take the lists: the caller shows ReloadFailedBox
+    bool failed = false;        // the receiver did not take the lists: the caller shows ReloadFailedBox
+    bool loginRefused = false;  // the web interface answered 401
 };
 
 // The reload itself (blocking); blackList names the lock list "blacklist", else "whitelist".

@@ -171,6 +171,10 @@ TelnetOutcome RunTelnet(const TelnetEndpoint& endpoint, TelnetCommand command, c
     out(Status("Disconnected"));
 
     outcome.stage = dialogue.stage();
+    if (dialogue.loginRefused()) {
+        outcome.errorBox = std::string(kTelnetLoginRefused);
+        return outcome;
+    }
     switch (command) {
         case TelnetCommand::UserCommand:
             outcome.completed = dialogue.stage() == 2;

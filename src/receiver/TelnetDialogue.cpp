@@ -11,7 +11,49 @@ bool Contains(std::string_view text, std::string_view needle) {
     return !needle.empty() && text.find(needle) != std::string_view::npos;
 }
 
+// The custom prompt as it ends a line: its trailing blanks are not part of it.
+std::string_view TrimCustom(std::string_view prompt) {
+    while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == '\t'))
+        prompt.remove_suffix(1);
+    return prompt;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+    return !tail.empty() && text.ends_with(tail);
+}
+
 }  // namespace
+
+std::string LastLine(std::string_view text) {
+    size_t lf = text.rfind('\n');
+    if (lf != std::string_view::npos) text.remove_prefix(lf + 1);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\x1b') {
+            // CSI: ESC "[" parameters and intermediates, then one final byte; else ESC and one byte.
+            if (i + 1 < text.size() && text[i + 1] == '[') {
+                i += 2;
+                while (i < text.size() && (static_cast<unsigned char>(text[i]) < 0x40 ||
+                                           static_cast<unsigned char>(text[i]) > 0x7e))
+                    ++i;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (c == '\r') {
+            // A carriage return starts the line again.
+            out.clear();
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') continue;
+        out.push_back(c);
+    }
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+        out.pop_back();
+    return out;
+}
 
 std::string ShellQuote(std::string_view text) {
     std::string q = "'";
@@ -65,10 +107,14 @@ bool TelnetDialogue::finalStage() const {
     return stage_ == 2 || stage_ == 11 || stage_ == 15 || stage_ == 18;
 }
 
-// Every stage that waits for the shell takes the same prompts, "~ #" among them.
-bool TelnetDialogue::hasPrompt(std::string_view text) const {
-    return Contains(text, "~ >") || Contains(text, "~#") || Contains(text, "~ #") ||
-           Contains(text, kHostNamePrompt) || Contains(text, params_.customPrompt);
+// Every stage that waits for the shell takes the same prompts, "~ #" among them; the end of the
+// user command also any shell's prompt ending in "#" or "$", whatever its host name.
+bool TelnetDialogue::endsWithPrompt(bool anyShell) const {
+    const std::string line = LastLine(buffer_);
+    const std::string_view custom = TrimCustom(params_.customPrompt);
+    if (anyShell && (EndsWith(line, "#") || EndsWith(line, "$"))) return true;
+    return EndsWith(line, "~ >") || EndsWith(line, "~#") || EndsWith(line, "~ #") ||
+           EndsWith(line, kHostNamePrompt) || EndsWith(line, custom);
 }
 
 TelnetStep TelnetDialogue::feed(std::string_view block) {
@@ -82,22 +128,34 @@ TelnetStep TelnetDialogue::feed(std::string_view block) {
 
 void TelnetDialogue::step(TelnetStep& out) {
     const std::string_view text = buffer_;
+    if (loginRefused_) return;
+    const std::string last = LastLine(text);
     // The login answers belong to the login only: once the shell has answered, a "Password:" is some
     // program's question and the password must not become its input.
     if (!shellReached_) {
-        if (Contains(text, "login:")) {
-            out.lines.push_back(Line('i', "Sending username %", {params_.user}));
-            out.send.push_back(params_.user);
+        // A refused login is not tried again with the same name and password.
+        if (loginSent_ && Contains(text, "Login incorrect")) {
+            loginRefused_ = true;
+            out.lines.push_back(Line('e', std::string(kTelnetLoginRefused)));
+            out.close = true;
             return;
         }
-        if (Contains(text, "Password:")) {
+        // Only the unfinished last line asks: a banner's or a "Last login:" line is complete.
+        if (Contains(last, "login:") && !Contains(last, "Last login:")) {
+            out.lines.push_back(Line('i', "Sending username %", {params_.user}));
+            out.send.push_back(params_.user);
+            loginSent_ = true;
+            return;
+        }
+        if (EndsWith(last, "Password:")) {
             out.lines.push_back(Line('i', "Sending password %", {std::string(kPasswordMask)}));
             out.send.push_back(params_.password);
+            loginSent_ = true;
             return;
         }
     }
     if (stage_ == 0) {
-        if (Contains(text, "~") || Contains(text, kHostNamePrompt) || Contains(text, params_.customPrompt)) {
+        if (Contains(last, "~") || endsWithPrompt(false)) {
             shellReached_ = true;
             out.lines.push_back(Line('i', "Sending user command: %", {params_.userCommand}));
             out.send.push_back(params_.userCommand);
@@ -114,7 +172,7 @@ void TelnetDialogue::step(TelnetStep& out) {
             while (end < text.size() && text[end] >= '0' && text[end] <= '9')
                 ++end;
             if (end > digits) {
-                if (!hasPrompt(text.substr(end))) return;
+                if (!endsWithPrompt(false)) return;
                 unzipFailed_ = text.substr(digits, end - digits) != "0";
                 if (unzipFailed_) out.lines.push_back(Line('e', "Error extracting Picons."));
                 out.send.push_back("rm /tmp/picon.zip");
@@ -126,7 +184,7 @@ void TelnetDialogue::step(TelnetStep& out) {
         }
         return;
     }
-    if (finalStage() || !hasPrompt(text)) return;
+    if (finalStage() || !endsWithPrompt(stage_ == 1)) return;
     shellReached_ = true;
     switch (stage_) {
         case 1:

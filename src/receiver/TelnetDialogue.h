@@ -46,6 +46,8 @@ class TelnetDialogue {
     bool shellReached() const { return shellReached_; }
     // The picon archive did not unpack.
     bool unzipFailed() const { return unzipFailed_; }
+    // The receiver answered the login with "Login incorrect": the dialogue has stopped.
+    bool loginRefused() const { return loginRefused_; }
 
     static int FirstStage(TelnetCommand command);
     static std::string_view ConnectFailureMessage(TelnetCommand command);
@@ -53,7 +55,8 @@ class TelnetDialogue {
     static std::string UnzipLine(std::string_view remotePathPicons);
 
   private:
-    bool hasPrompt(std::string_view text) const;
+    // A shell prompt ends what was received so far.
+    bool endsWithPrompt(bool anyShell) const;
     void step(TelnetStep& out);
 
     TelnetCommand command_;
@@ -61,8 +64,18 @@ class TelnetDialogue {
     int stage_;
     bool shellReached_ = false;
     bool unzipFailed_ = false;
+    bool loginSent_ = false;
+    bool loginRefused_ = false;
     std::string buffer_;
 };
+
+// The last, unfinished line of a terminal's text: what follows the last line feed, with terminal
+// escape sequences and trailing blanks removed. A prompt is recognised only there, so a banner or
+// a "Last login:" line never counts as one.
+std::string LastLine(std::string_view text);
+
+inline constexpr std::string_view kTelnetLoginRefused =
+    "The Dreambox refused the telnet login. Check username and password.";
 
 // Quotes a text as one shell word: '...' with each ' written as '\''.
 std::string ShellQuote(std::string_view text);

@@ -95,6 +95,17 @@ std::string FormatFingerprint(std::string_view hex) {
     return out;
 }
 
+bool IsReceiverHost(std::string_view host) {
+    if (host.empty()) return false;
+    for (char c : host) {
+        unsigned char u = static_cast<unsigned char>(c);
+        bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '.' ||
+                  c == '-' || c == ':' || c == '[' || c == ']' || c == '_' || c == '%';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::string UrlHost(std::string_view host) {
     std::string out;
     bool bracket = host.find(':') != std::string_view::npos && !host.starts_with('[');
@@ -107,7 +118,11 @@ std::string UrlHost(std::string_view host) {
 
 bool ApplyTls(CURL* curl, const TlsTrust& trust) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1));
+    // TLS 1.0 to 1.2: servers that require their data connections to resume the control
+    // connection's session (the receivers' usual FTP server) fail those under TLS 1.3.
+    curl_easy_setopt(
+        curl, CURLOPT_SSLVERSION,
+        static_cast<long>(CURL_SSLVERSION_TLSv1_0) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     if (trust.pinnedSha256.empty()) {
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, nullptr);

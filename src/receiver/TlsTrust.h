@@ -48,6 +48,10 @@ std::string NormalizeFingerprint(std::string_view text);
 // The fingerprint shown to the user: upper-case hex pairs joined by ":".
 std::string FormatFingerprint(std::string_view hex);
 
+// A receiver address fit to become the host of a URL: letters, digits and ".-:_%[]" only, so that
+// no "/", "@", "?" or blank can change what the address names.
+bool IsReceiverHost(std::string_view host);
+
 // A host for a URL: IPv6 literals in brackets.
 std::string UrlHost(std::string_view host);
 

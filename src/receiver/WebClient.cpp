@@ -59,6 +59,12 @@ HttpResult WebClient::send(const WebCall& request, std::string_view sessionId) {
         result.error = "Could not set up the HTTP client";
         return result;
     }
+    // The address is built only from a host that passes the FTP client's check.
+    if (!IsReceiverHost(settings_.host)) {
+        result.error = "invalid address";
+        result.code = CURLE_URL_MALFORMAT;
+        return result;
+    }
     CURL* c = curl_;
     Transfer t;
     char errbuf[CURL_ERROR_SIZE] = {0};
@@ -109,7 +115,7 @@ HttpResult WebClient::send(const WebCall& request, std::string_view sessionId) {
 }
 
 bool ProbeReachable(const WebSettings& s, long connectTimeoutMs) {
-    if (!HttpPortNumber(s) || s.host.empty()) return false;
+    if (!HttpPortNumber(s) || !IsReceiverHost(s.host)) return false;
     CurlGlobalInit();
     CURL* c = curl_easy_init();
     if (!c) return false;
@@ -125,6 +131,18 @@ bool ProbeReachable(const WebSettings& s, long connectTimeoutMs) {
     bool ok = curl_easy_perform(c) == CURLE_OK;
     curl_easy_cleanup(c);
     return ok;
+}
+
+std::optional<std::string> ReadWebCertificate(const WebSettings& s) {
+    if (!s.ssl || !HttpPortNumber(s) || !IsReceiverHost(s.host)) return std::nullopt;
+    return PeerCertificateSha256(BaseAddress(s) + "/", s.ipv6);
+}
+
+bool CertificateRefusalNotice::firstRefusal(const WebSettings& s, const HttpResult& r) {
+    if (!IsCertificateFailure(r.code)) return false;
+    std::lock_guard lock(mutex_);
+    return told_.insert(s.host + "\n" + s.httpPort + "\n" + NormalizeFingerprint(s.trust.pinnedSha256))
+        .second;
 }
 
 }  // namespace kestrova

@@ -2,6 +2,9 @@
 // The HTTP(S) client of the receiver's web interface. One client serves one request or command and is
 // freed afterwards; basic authentication goes with the first request, without waiting for a challenge.
 // Blocking: run it off the UI thread (WebWorker).
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -47,6 +50,26 @@ class WebClient {
     WebTimeouts timeouts_;
     CURL* curl_ = nullptr;
 };
+
+// The certificate the receiver's HTTPS web interface presents, for the trust question (read
+// before any request, so no credentials reach an unverified peer); nullopt without TLS or when no
+// certificate came.
+std::optional<std::string> ReadWebCertificate(const WebSettings& s);
+
+// Says once that the receiver's web certificate was refused, instead of at every background
+// request: true the first time a certificate failure is noted for a host, port and pin.
+class CertificateRefusalNotice {
+  public:
+    bool firstRefusal(const WebSettings& s, const HttpResult& r);
+
+  private:
+    std::set<std::string> told_;
+    std::mutex mutex_;
+};
+
+inline constexpr std::string_view kWebCertificateRefused =
+    "The certificate of the Dreambox web interface on % is not trusted. Requests to it are refused until "
+    "it is trusted.";
 
 // The reachability probe: a TCP connection to the host's HTTP port (IPv4 or IPv6 as set), closed again.
 inline constexpr long kProbeConnectMs = 1000;

@@ -7,8 +7,13 @@
 namespace kestrova {
 
 void FetchSessionId(WebClient& client, WebSession& session) {
+    if (session.noSessionEndpoint) {
+        session.id.clear();
+        return;
+    }
     HttpResult r = client.send(MakeRequest(WebRequest::Session), {});
-    std::string id = r.ok ? TagValue(r.body, "e2sessionid") : std::string();
+    if (r.status == 404) session.noSessionEndpoint = true;
+    std::string id = r.ok ? ReplyText(r.body, "e2sessionid") : std::string();
     session.id = id == "0" ? std::string() : id;
 }
 
@@ -22,14 +27,14 @@ void RefreshReachable(WebClient& client, const RefreshOptions& o, WebSession& se
         FetchSessionId(client, session);
         return;
     }
-    v.zapInfo = " " + o.profileName + ": " + DecodeNameEntities(TagValue(service.body, "e2servicename"));
+    v.zapInfo = " " + o.profileName + ": " + ReplyText(service.body, "e2servicename");
 
     HttpResult vol = client.send(MakeRequest(WebRequest::VolumeState), session.id);
     if (!vol.ok) return;
-    std::string muted = TagValue(vol.body, "e2ismuted");
+    std::string muted = ReplyText(vol.body, "e2ismuted");
     if (muted == "True") v.muted = true;
     if (muted == "False") v.muted = false;
-    v.volume = VolumeValue(TagValue(vol.body, "e2current"));
+    v.volume = VolumeValue(ReplyText(vol.body, "e2current"));
 
     if (!o.showSignalStrength) {
         v.signalVisible = false;
@@ -38,7 +43,7 @@ void RefreshReachable(WebClient& client, const RefreshOptions& o, WebSession& se
     v.signalVisible = true;
     HttpResult signal = client.send(MakeRequest(WebRequest::Signal), session.id);
     if (!signal.ok) return;
-    v.signalText = " (" + SignalValue(TagValue(signal.body, "e2snrdb")) + ")";
+    v.signalText = " (" + SignalValue(ReplyText(signal.body, "e2snrdb")) + ")";
 }
 
 ActiveServiceView Refresh(const WebSettings& s, const RefreshOptions& o, WebSession& session,
@@ -107,6 +112,7 @@ ZapOutcome Zap(const WebSettings& s, int settingsVersion, const ZapTarget& targe
             r = client.send(MakeRequest(kind, OldServiceReference(target)), {});
         }
         out.reply = r.replyOrError();
+        out.loginRefused = r.status == 401;
     }
     out.success = ReplySucceeds(kind, out.reply);
     out.view = RefreshActiveService(s, refresh, session);
@@ -116,6 +122,7 @@ ZapOutcome Zap(const WebSettings& s, int settingsVersion, const ZapTarget& targe
 void ReportZap(UiPort& ui, const ZapOutcome& outcome, ZapList list, bool noErrorCheck) {
     ui.logTr('i', "Network response: %", {outcome.reply});
     if (outcome.success) return;
+    if (outcome.loginRefused) ui.logTr('e', kWebLoginRefused);
     ui.logTr('w', "The ZAP command did not receive the normal 0 returncode from the Dreambox.");
     if (noErrorCheck) return;
     if (list == ZapList::Services) {
@@ -136,12 +143,12 @@ std::optional<int> VolumeStep(const WebSettings& s, bool up, WebSession& session
     FetchSessionId(client, session);
     HttpResult state = client.send(MakeRequest(WebRequest::VolumeState), session.id);
     if (!state.ok) return std::nullopt;
-    auto v = VolumeValue(TagValue(state.body, "e2current"));
+    auto v = VolumeValue(ReplyText(state.body, "e2current"));
     if (!v) return std::nullopt;
     const int target = SteppedVolume(*v, up);
     HttpResult set = client.send(MakeRequest(WebRequest::VolumeSet, std::to_string(target)), session.id);
     if (!set.ok) return std::nullopt;
-    return VolumeValue(TagValue(set.body, "e2current"));
+    return VolumeValue(ReplyText(set.body, "e2current"));
 }
 
 std::optional<ActiveServiceView> MuteToggle(const WebSettings& s, const RefreshOptions& refresh,
@@ -160,9 +167,9 @@ std::optional<Programme> ProgrammeNow(const WebSettings& s, const std::string& s
     HttpResult r = client.send(MakeRequest(WebRequest::ProgrammeNow, serviceReference), session.id);
     if (!r.ok) return std::nullopt;
     Programme p;
-    p.title = DecodeNameEntities(ProgrammeValue(TagValue(r.body, "e2eventtitle")));
-    p.description = ProgrammeValue(TagValue(r.body, "e2eventdescription"));
-    p.extendedDescription = ProgrammeValue(TagValue(r.body, "e2eventdescriptionextended"));
+    p.title = ProgrammeValue(ReplyText(r.body, "e2eventtitle"));
+    p.description = ProgrammeValue(ReplyText(r.body, "e2eventdescription"));
+    p.extendedDescription = ProgrammeValue(ReplyText(r.body, "e2eventdescriptionextended"));
     return p;
 }
 

@@ -15,7 +15,13 @@ namespace kestrova {
 // WebSessionID: empty when there is none. Lives on the worker that runs the requests.
 struct WebSession {
     std::string id;
+    // The receiver has no session endpoint (it answered 404): not asked again.
+    bool noSessionEndpoint = false;
 };
+
+// What a refused web login says, in place of the failures it causes.
+inline constexpr std::string_view kWebLoginRefused =
+    "The Dreambox web interface refused the login. Check username and password on the options panel.";
 
 // Refreshes the session id through the client: the <e2sessionid> value, empty for "0", a missing
 // value or a failed request.
@@ -56,7 +62,8 @@ bool ZapAllowed(UiPort& ui, size_t selectedRows, bool enableZap, ZapList list, c
 struct ZapOutcome {
     std::string reply;  // the reply, or the failure's text
     bool success = false;
-    ActiveServiceView view;  // the refresh after the zap
+    bool loginRefused = false;  // the receiver answered 401
+    ActiveServiceView view;     // the refresh after the zap
 };
 
 // The zap request (fresh session id in version 4) and the refresh after it.

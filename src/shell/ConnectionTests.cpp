@@ -110,6 +110,9 @@ FtpLoginOutcome TestFtpLogin(const FtpSettings& settings) {
             out.result = !settings.tls && AsksForTls(replies) ? FtpLoginResult::TlsRequired
                                                               : FtpLoginResult::LoginFailed;
             break;
+        case FtpConnectResult::EncryptionRequired:
+            out.result = FtpLoginResult::TlsRequired;
+            break;
         case FtpConnectResult::ConnectFailed:
             out.result = settings.tls && IsCertificateFailure(ftp.lastCode())
                              ? FtpLoginResult::CertificateNotTrusted

@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_start import copy_set, program_env, read_state, settings_homes, start_xvfb  # noqa: E402
+from e2e_start import copy_set, program_env, read_state, require_set, settings_homes, start_xvfb  # noqa: E402
 
 NAME = "Renamed by hand"
 PID = 4660  # 1234 in hexadecimal
@@ -37,9 +37,7 @@ def main():
     ap.add_argument("--fixture", required=True)
     ap.add_argument("--screenshot", required=True)
     args = ap.parse_args()
-    if not os.path.exists(os.path.join(args.fixture, "lamedb")):
-        print("no real set: skipped")
-        return 0
+    require_set(args.fixture)
 
     failures = []
 

@@ -2,7 +2,8 @@
 """A receiver's FTP server for the tests, on loopback only.
 
 Serves a folder as the receiver's file system (/etc/enigma2, /etc/tuxbox, /share, /tmp below
---root), answers "NLST folder*" with one "folder + name" entry per line as receivers do, can
+--root), answers "NLST folder*" with one "folder + name" entry per line as receivers do (or, as
+some servers do, takes only "NLST folder" and answers bare names), can
 require explicit TLS, refuse every login, drop the connection on a given download, and record
 every command it receives (one "CMD arg" line each, flushed at once).
 
@@ -70,8 +71,17 @@ def make_handler(base, options, record):
         def ftp_NLST(self, path):
             virtual = self.fs.fs2ftp(path)
             folder, pattern = os.path.split(path)
+            if options.refuse_nlst:
+                self.respond("550 Permission denied.")
+                return None
             try:
-                if any(c in pattern for c in "*?["):
+                if options.nlst_folder_only:
+                    # Servers that take only a folder: no patterns, bare names, "." and "..".
+                    if any(c in pattern for c in "*?[") or not os.path.isdir(path):
+                        self.respond("550 No such file or directory.")
+                        return None
+                    entries = [".", ".."] + sorted(os.listdir(path))
+                elif any(c in pattern for c in "*?["):
                     names = sorted(fnmatch.filter(os.listdir(folder), pattern))
                     prefix = self.fs.fs2ftp(folder).rstrip("/") + "/"
                     entries = [prefix + n for n in names if os.path.isfile(os.path.join(folder, n))]
@@ -114,6 +124,9 @@ def main():
     parser.add_argument("--refuse-login", action="store_true")
     parser.add_argument("--drop-on", help="drop the connection when this file is fetched")
     parser.add_argument("--record", help="file that receives every command")
+    parser.add_argument("--refuse-nlst", action="store_true", help="refuse every NLST")
+    parser.add_argument("--nlst-folder-only", action="store_true",
+                        help="NLST takes a folder only and answers bare names")
     options = parser.parse_args()
 
     if options.host not in ("127.0.0.1", "::1"):
@@ -136,10 +149,7 @@ def main():
         handler.tls_control_required = True
         handler.tls_data_required = True
         handler.dtp_handler = PatientTlsDtp
-        # TLS 1.3 sends session tickets on each data connection; an upload-only client never reads
-        # them, so its close turns into a reset that can drop the end of the upload on this side.
-        from OpenSSL import SSL
-        handler.ssl_options = handler.ssl_options | SSL.OP_NO_TLSv1_3
+        # TLS 1.3 stays on offer, as on current servers: the client keeps to 1.2 itself.
     else:
         handler = make_handler(FTPHandler, options, record)
     handler.authorizer = authorizer

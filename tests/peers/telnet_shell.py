@@ -5,7 +5,8 @@ is only recorded and answered with canned text, "reboot" included.
 
 Usage: telnet_shell.py STATE_DIR. STATE_DIR/shell.json (optional) holds
   "user", "password", "prompt", "unzip_status" (the status echoed after an unzip line),
-  "login" (false: no login, straight to the prompt).
+  "login" (false: no login, straight to the prompt), "banner" (text shown before the login),
+  "last_login" (true: a "Last login:" line after the login, as a stock login shows).
 Records go to STATE_DIR/record.tsv, one "kind<TAB>text" line each: login, password (ok/wrong),
 cmd, passwd_input.
 """
@@ -20,7 +21,8 @@ STATE = sys.argv[1]
 
 
 def load():
-    cfg = {"user": "root", "password": "dreambox", "prompt": "root@dreambox:~# ", "unzip_status": 0, "login": True}
+    cfg = {"user": "root", "password": "dreambox", "prompt": "root@dreambox:~# ", "unzip_status": 0, "login": True,
+           "banner": "", "last_login": False}
     try:
         with open(os.path.join(STATE, "shell.json"), encoding="utf-8") as f:
             cfg.update(json.load(f))
@@ -66,6 +68,7 @@ def set_echo(on):
 
 
 def login(cfg):
+    out(cfg["banner"])
     for _ in range(3):
         out("\ndreambox login: ")
         user = readline(30)
@@ -81,6 +84,8 @@ def login(cfg):
         record("login", user)
         record("password", "ok" if password == cfg["password"] else "wrong")
         if user == cfg["user"] and password == cfg["password"]:
+            if cfg["last_login"]:
+                out("Last login: Sun Dec 27 01:00:00 2026 from 127.0.0.1 on pts/0\n")
             return True
         out("Login incorrect\n")
     return False

@@ -11,7 +11,8 @@ Control: STATE/config.json is read before each request (a missing file means def
   "rules": [{"prefix": "/web/zap", "delay": 1.5, "status": 500, "drop": true, "body": "...",
              "times": 1}]  -- the first rule whose prefix starts the request target applies
   "service_name", "snr", "volume", "muted", "title", "description", "extended", "zap_state",
-  "switch_reply", "reload_modes": {"3": false}, "reload_v2": ["+ok", "+ok"]
+  "switch_reply", "reload_modes": {"3": false}, "reload_v2": ["+ok", "+ok"],
+  "no_session": no /web/session (404), "chunked": replies in chunks with a session cookie
 A successful zap makes its sRef the active service's reference.
 "volume" and "muted" set the state when the file changes; the volume and mute requests change it.
 Each request is appended to STATE/requests.tsv as one line of tab-separated fields: method,
@@ -122,15 +123,28 @@ class Handler(BaseHTTPRequestHandler):
     def do_POST(self):
         self.handle_request()
 
+    chunked = False
+
     def reply(self, status, body, content_type="text/xml; charset=UTF-8", extra=None):
         data = body.encode("utf-8") if isinstance(body, str) else body
         self.send_response(status)
         self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(data)))
+        if self.chunked:
+            # As the receiver's own server answers: in chunks, with a session cookie.
+            self.send_header("Transfer-Encoding", "chunked")
+            self.send_header("Set-Cookie", "TWISTED_SESSION=c0ffee%d; Path=/" % self.connection_id)
+        else:
+            self.send_header("Content-Length", str(len(data)))
         for k, v in (extra or {}).items():
             self.send_header(k, v)
         self.end_headers()
-        self.wfile.write(data)
+        if self.chunked:
+            for i in range(0, len(data), 64):
+                part = data[i:i + 64]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
+            self.wfile.write(b"0\r\n\r\n")
+        else:
+            self.wfile.write(data)
 
     def handle_request(self):
         rx = self.server.receiver
@@ -150,6 +164,7 @@ class Handler(BaseHTTPRequestHandler):
         with rx.lock:
             config = rx.load_config()
             rule = rx.rule_for(config, target)
+            self.chunked = bool(config.get("chunked"))
             rx.record([self.command, target, credentials if credentials is not None else "-",
                        self.connection_id, self.requests_on_connection,
                        "v6" if self.server.address_family == socket.AF_INET6 else "v4",
@@ -177,6 +192,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def answer(self, rx, config, path, query):
         sid = query.get("sessionid", [None])[0]
+        if path == "/web/session" and config.get("no_session"):
+            return 404, "<html><body>404 Not Found</body></html>"
         if path == "/web/session":
             value = rx.new_session(config)
             if value is None:

@@ -59,6 +59,13 @@ FtpPeer::FtpPeer(FtpPeerOptions options) {
                     {"--tls-cert", options.tlsCert.string(), "--tls-key", options.tlsKey.string()});
     }
     if (options.refuseLogin) args.push_back("--refuse-login");
+    if (options.nlstFolderOnly) args.push_back("--nlst-folder-only");
+    if (options.refuseNlst) args.push_back("--refuse-nlst");
+    if (!options.scripted.empty()) {
+        args = {KESTROVA_PEER_PYTHON, std::string(KESTROVA_PEERS_DIR) + "/scripted_ftp.py", "--host",
+                options.host};
+        args.insert(args.end(), options.scripted.begin(), options.scripted.end());
+    }
     if (!options.dropOn.empty()) args.insert(args.end(), {"--drop-on", options.dropOn});
 
     // Everything the child needs is ready before the fork: it only redirects and executes.
@@ -128,9 +135,9 @@ void PutTree(const FtpPeer& peer, const std::filesystem::path& from, std::string
     CopyFolder(from, to);
 }
 
-TestCertificate MakeSelfSignedCertificate(const std::filesystem::path& folder) {
+TestCertificate MakeSelfSignedCertificate(const std::filesystem::path& folder, bool rsa) {
     TestCertificate out{folder / "peer-cert.pem", folder / "peer-key.pem", {}};
-    EVP_PKEY* key = EVP_EC_gen("P-256");
+    EVP_PKEY* key = rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
     X509* cert = X509_new();
     X509_set_version(cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);

@@ -20,6 +20,13 @@ struct FtpPeerOptions {
     bool refuseLogin = false;
     // The connection drops when a file of this name is fetched.
     std::string dropOn;
+    // NLST refuses patterns and lists a folder by bare names, "." and ".." included.
+    bool nlstFolderOnly = false;
+    // Every NLST is refused.
+    bool refuseNlst = false;
+    // Not a file server: tests/peers/scripted_ftp.py with these arguments (scripted replies,
+    // stalls); the other options do not apply.
+    std::vector<std::string> scripted;
 };
 
 class FtpPeer {
@@ -54,7 +61,8 @@ struct TestCertificate {
     std::filesystem::path cert, key;
     std::string sha256;  // lower-case hex over the DER
 };
-// A fresh self-signed certificate for "localhost" in folder.
-TestCertificate MakeSelfSignedCertificate(const std::filesystem::path& folder);
+// A fresh self-signed certificate for "localhost" in folder (an EC key, or an RSA one for servers
+// whose ciphers want it).
+TestCertificate MakeSelfSignedCertificate(const std::filesystem::path& folder, bool rsa = false);
 
 }  // namespace kestrova::test

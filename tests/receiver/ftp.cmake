@@ -16,16 +16,21 @@ if(NOT KESTROVA_PEER_PYTHON)
 endif()
 
 find_package(OpenSSL REQUIRED)
-add_library(kestrova_ftppeer STATIC ${CMAKE_CURRENT_LIST_DIR}/FtpPeer.cpp)
+find_program(KESTROVA_VSFTPD vsftpd PATHS /usr/sbin /sbin)
+if(NOT KESTROVA_VSFTPD)
+  set(KESTROVA_VSFTPD /usr/sbin/vsftpd)
+endif()
+add_library(kestrova_ftppeer STATIC ${CMAKE_CURRENT_LIST_DIR}/FtpPeer.cpp ${CMAKE_CURRENT_LIST_DIR}/VsftpdPeer.cpp)
 target_include_directories(kestrova_ftppeer PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kestrova_ftppeer PUBLIC kestrova_testsupport OpenSSL::SSL OpenSSL::Crypto)
 target_compile_definitions(kestrova_ftppeer PUBLIC
   KESTROVA_PEER_PYTHON="${KESTROVA_PEER_PYTHON}"
-  KESTROVA_PEERS_DIR="${CMAKE_CURRENT_LIST_DIR}/../peers")
+  KESTROVA_PEERS_DIR="${CMAKE_CURRENT_LIST_DIR}/../peers"
+  KESTROVA_VSFTPD="${KESTROVA_VSFTPD}")
 
 kestrova_add_gtest(test_ftp
   LABELS ftp
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_tls_trust.cpp ${CMAKE_CURRENT_LIST_DIR}/test_ftp_client.cpp
           ${CMAKE_CURRENT_LIST_DIR}/test_ftp_receive.cpp ${CMAKE_CURRENT_LIST_DIR}/test_ftp_send.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/test_ftp_names.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/test_ftp_names.cpp ${CMAKE_CURRENT_LIST_DIR}/test_ftp_vsftpd.cpp
   LIBS kestrova_receiver kestrova_ftppeer)

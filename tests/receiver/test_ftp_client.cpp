@@ -80,7 +80,11 @@ void RoundTrip(FtpPeer& peer, FtpSettings settings) {
     EXPECT_FALSE(std::filesystem::exists(peer.local("/etc/enigma2/bouquets.tv")));
     EXPECT_TRUE(ftp.disconnect());
     EXPECT_EQ(peer.argsOf("RETR"), std::vector<std::string>{"/etc/enigma2/lamedb"});
-    EXPECT_EQ(peer.argsOf("STOR"), std::vector<std::string>{"/tmp/up name"});
+    // Stored under a temporary name of the same folder, then renamed over the file.
+    ASSERT_EQ(peer.argsOf("STOR").size(), 1u);
+    EXPECT_TRUE(peer.argsOf("STOR")[0].starts_with("/tmp/.kestrova-upload-")) << peer.argsOf("STOR")[0];
+    EXPECT_EQ(peer.argsOf("RNFR"), peer.argsOf("STOR"));
+    EXPECT_EQ(peer.argsOf("RNTO"), std::vector<std::string>{"/tmp/up name"});
     EXPECT_EQ(peer.commands().back(), "QUIT");
 }
 
@@ -207,6 +211,119 @@ TEST(FtpClient, FailuresOfSingleOperations) {
     size_t before = peer.commands().size();
     EXPECT_FALSE(ftp.list("/tmp/\n*"));
     EXPECT_EQ(peer.commands().size(), before);
+}
+
+TEST(FtpClient, ListingFallsBackToTheFolderWhenTheServerTakesNoPattern) {
+    FtpPeerOptions o;
+    o.nlstFolderOnly = true;
+    FtpPeer peer(o);
+    for (const char* name : {"lamedb", "userbouquet.a.tv", "userbouquet.b.radio", "bouquets.tv"})
+        WriteFile(peer.local(std::string("/etc/enigma2/") + name), "x\n");
+    FtpClient ftp(SettingsFor(peer));
+    ASSERT_EQ(ftp.connect(), FtpConnectResult::Ok);
+    auto all = ftp.list("/etc/enigma2/*");
+    ASSERT_TRUE(all.has_value()) << ftp.lastError();
+    EXPECT_EQ(*all, (std::vector<std::string>{"/etc/enigma2/bouquets.tv", "/etc/enigma2/lamedb",
+                                              "/etc/enigma2/userbouquet.a.tv",
+                                              "/etc/enigma2/userbouquet.b.radio"}));
+    auto some = ftp.list("/etc/enigma2/userbouquet.*");
+    ASSERT_TRUE(some.has_value());
+    EXPECT_EQ(*some, (std::vector<std::string>{"/etc/enigma2/userbouquet.a.tv",
+                                               "/etc/enigma2/userbouquet.b.radio"}));
+    EXPECT_FALSE(ftp.list("/no/such/folder/*").has_value());
+    EXPECT_EQ(peer.argsOf("NLST"),
+              (std::vector<std::string>{"/etc/enigma2/*", "/etc/enigma2", "/etc/enigma2/userbouquet.*",
+                                        "/etc/enigma2", "/no/such/folder/*", "/no/such/folder"}));
+}
+
+TEST(FtpClient, RepliesThatAskForTls) {
+    const std::pair<const char*, bool> cases[] = {
+        {"530 Non-anonymous sessions must use encryption.", true},
+        {"421 Sorry, cleartext sessions are not accepted on this server. Please reconnect using TLS.", true},
+        {"550 SSL/TLS required on the control channel.", true},
+        {"534 Local policy on server does not allow TLS secure connections.", true},
+        {"530 Login incorrect.", false},
+        {"550 Failed to open file.", false},
+        {"230 Login successful, SSL is fine.", false},
+    };
+    for (auto [reply, asks] : cases)
+        EXPECT_EQ(ReplyAsksForTls(reply), asks) << reply;
+}
+
+// The login against servers with scripted answers: what each reply makes of the connect.
+TEST(FtpClient, LoginRepliesAndTheirResults) {
+    struct Case {
+        std::vector<std::string> script;
+        FtpConnectResult result;
+    };
+    const Case cases[] = {
+        {{}, FtpConnectResult::Ok},
+        {{"--pass-reply", "530 Login incorrect."}, FtpConnectResult::LoginFailed},
+        {{"--user-reply", "530 Non-anonymous sessions must use encryption."},
+         FtpConnectResult::EncryptionRequired},
+        {{"--user-reply",
+          "421 Sorry, cleartext sessions are not accepted on this server. Please reconnect using TLS."},
+         FtpConnectResult::EncryptionRequired},
+        {{"--pass-reply", "530 This server requires encryption."}, FtpConnectResult::EncryptionRequired},
+    };
+    for (const Case& c : cases) {
+        FtpPeerOptions o;
+        o.scripted = c.script;
+        o.scripted.push_back("--stall=none");
+        FtpPeer peer(o);
+        FtpClient ftp(SettingsFor(peer));
+        EXPECT_EQ(ftp.connect(), c.result)
+            << (c.script.empty() ? "" : c.script.back()) << ": " << ftp.lastError();
+    }
+}
+
+// Each stage's bound is reached and told apart: no greeting is a failed connect, no answer to the
+// password a refused login, a download that stops a failed transfer.
+TEST(FtpClient, StalledStagesReachTheirBounds) {
+    using Clock = std::chrono::steady_clock;
+    // Each stage ends at its own bound, far below libcurl's own five minutes; generous for a
+    // loaded machine.
+    constexpr auto kBound = std::chrono::seconds(30);
+    auto stalling = [](const char* stage) {
+        FtpPeerOptions o;
+        o.scripted = {std::string("--stall=") + stage};
+        return o;
+    };
+    auto settingsFor = [](const FtpPeer& peer) {
+        FtpSettings s = SettingsFor(peer);
+        s.timeouts.connectMs = 1000;
+        s.timeouts.loginMs = 1500;
+        s.timeouts.readMs = 1000;
+        return s;
+    };
+    for (const char* stage : {"connect", "greeting"}) {
+        FtpPeer peer(stalling(stage));
+        FtpClient ftp(settingsFor(peer));
+        auto start = Clock::now();
+        EXPECT_EQ(ftp.connect(), FtpConnectResult::ConnectFailed);
+        EXPECT_LT(Clock::now() - start, kBound);
+        EXPECT_NE(ftp.lastError().find("no connection or greeting"), std::string::npos)
+            << stage << ": " << ftp.lastError();
+    }
+    {
+        FtpPeer peer(stalling("login"));
+        FtpClient ftp(settingsFor(peer));
+        auto start = Clock::now();
+        EXPECT_EQ(ftp.connect(), FtpConnectResult::LoginFailed);
+        EXPECT_LT(Clock::now() - start, kBound);
+        EXPECT_NE(ftp.lastError().find("no answer to the login"), std::string::npos) << ftp.lastError();
+    }
+    {
+        FtpPeer peer(stalling("transfer"));
+        test::TempDir local;
+        FtpClient ftp(settingsFor(peer));
+        ASSERT_EQ(ftp.connect(), FtpConnectResult::Ok) << ftp.lastError();
+        auto start = Clock::now();
+        EXPECT_FALSE(ftp.retrieve("/etc/enigma2/lamedb", local.path() / "lamedb"));
+        EXPECT_EQ(ftp.lastCode(), CURLE_OPERATION_TIMEDOUT) << ftp.lastError();
+        EXPECT_LT(Clock::now() - start, kBound);
+        EXPECT_FALSE(std::filesystem::exists(local.path() / "lamedb"));
+    }
 }
 
 }  // namespace

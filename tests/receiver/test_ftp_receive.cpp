@@ -399,5 +399,31 @@ TEST_F(FtpReceiveTest, LocalFolderChecks) {
     EXPECT_TRUE(peer->commands().empty());
 }
 
+// A move that fails half way puts back what it already moved: the data folder holds its old set.
+TEST_F(FtpReceiveTest, FailedMoveInPutsBackTheFilesAlreadyMoved) {
+    peer = std::make_unique<FtpPeer>();
+    PutTree(*peer, FixturePath("v4"), "/etc/enigma2/");
+    CopyFolder(FixturePath("v4"), data.path());
+    WriteFile(data.path() / "lamedb", "older lamedb\n");
+    WriteFile(data.path() / "bouquets.tv", "older index\r\n");
+    // A late file of the receive cannot be moved in: a folder of its name holds something.
+    fs::remove(data.path() / "userbouquet.radio.radio");
+    fs::create_directories(data.path() / "userbouquet.radio.radio" / "inside");
+    auto before = Snapshot(data.path());
+
+    FtpContext ctx = context();
+    ui.answers = {Answer::Yes};
+    EXPECT_FALSE(ReceiveButton(ctx, data.str()));
+    auto after = Snapshot(data.path());
+    for (const auto& [name, content] : before)
+        EXPECT_TRUE(after[name] == content) << name;
+    for (const auto& [name, content] : after) {
+        if (!before.count(name)) {
+            EXPECT_TRUE(name.ends_with("_org") || name.ends_with("_bak")) << name;
+        }
+    }
+    EXPECT_TRUE(boxShown("There were errors retrieving the files from the Dreambox."));
+}
+
 }  // namespace
 }  // namespace kestrova

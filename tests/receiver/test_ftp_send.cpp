@@ -55,7 +55,7 @@ TEST_F(FtpSendTest, Version4SetIsSentInItsFixedOrderAndTheCleanUpSparesWhatTheIn
     o.cleanUp = true;
     ASSERT_TRUE(SendButton(ctx, data.str(), o, actions)) << ui.logText();
 
-    EXPECT_EQ(peer->argsOf("STOR"),
+    EXPECT_EQ(peer->argsOf("RNTO"),
               (std::vector<std::string>{
                   "/etc/enigma2/lamedb", "/etc/enigma2/blacklist", "/etc/enigma2/bouquets.tv",
                   "/etc/enigma2/userbouquet.favourites.tv", "/etc/enigma2/userbouquet.news.tv",
@@ -114,7 +114,7 @@ TEST_F(FtpSendTest, RealSetReceivedFromOneReceiverIsSentWholeToAnother) {
     EXPECT_TRUE(held == sent);
     expectSent("/etc/tuxbox/satellites.xml", "satellites.xml");
     EXPECT_EQ(peer->argsOf("DELE").size(), 3u);
-    auto stor = peer->argsOf("STOR");
+    auto stor = peer->argsOf("RNTO");
     ASSERT_GE(stor.size(), 4u);
     EXPECT_EQ(stor[0], "/etc/enigma2/lamedb");
     EXPECT_EQ(stor[2], "/etc/enigma2/bouquets.tv");
@@ -130,7 +130,7 @@ TEST_F(FtpSendTest, Version2SendRemovesALamedbLeftOnTheReceiverWithoutTheCleanUp
     FtpContext ctx = context();
     ASSERT_TRUE(SendButton(ctx, data.str(), SendOptions{}, actions)) << ui.logText();
     EXPECT_EQ(
-        peer->argsOf("STOR"),
+        peer->argsOf("RNTO"),
         (std::vector<std::string>{"/etc/enigma2/services", "/etc/enigma2/services.locked",
                                   "/etc/enigma2/bouquets", "/etc/enigma2/userbouquets.tv.epl",
                                   "/etc/enigma2/userbouquet.ace00.tv", "/etc/enigma2/userbouquets.radio.epl",
@@ -197,7 +197,10 @@ TEST_F(FtpSendTest, FailedPutIsFatalAndSkipsTheCleanUp) {
     o.quick = true;
     EXPECT_FALSE(SendButton(ctx, data.str(), o, actions));
     EXPECT_TRUE(inFtpLog("Error sending file \"satellites.xml\" to the Dreambox."));
-    EXPECT_TRUE(peer->argsOf("DELE").empty());
+    // Only the failed upload's temporary file is removed.
+    for (const std::string& removed : peer->argsOf("DELE"))
+        EXPECT_TRUE(removed.starts_with("/etc/tuxbox/.kestrova-upload-")) << removed;
+    EXPECT_TRUE(fs::exists(peer->local("/etc/enigma2/userbouquet.old.tv")));
     EXPECT_TRUE(boxShown("There were errors tranferring the files to the Dreambox."));
     EXPECT_TRUE(actions.calls.empty());
 }
@@ -210,7 +213,7 @@ TEST_F(FtpSendTest, RefusedLoginAndNoServer) {
     FtpContext ctx = context();
     EXPECT_FALSE(SendButton(ctx, data.str(), SendOptions{}, actions));
     EXPECT_TRUE(inFtpLog("Could not login to Dreambox. Check username and password."));
-    EXPECT_TRUE(peer->argsOf("STOR").empty());
+    EXPECT_TRUE(peer->argsOf("RNTO").empty());
     EXPECT_TRUE(ui.boxes.empty());
 
     int port = peer->port();
@@ -287,7 +290,7 @@ TEST_F(FtpSendTest, PiconsAreZippedUploadedAndUnpacked) {
     o.piconFolder = picons.path();
     o.packPicons = [&] { WriteFile(picons.path() / "picon.zip", "PK zip bytes"); };
     ASSERT_TRUE(SendButton(ctx, data.str(), o, actions)) << ui.logText();
-    EXPECT_EQ(peer->argsOf("STOR").back(), "/tmp/picon.zip");
+    EXPECT_EQ(peer->argsOf("RNTO").back(), "/tmp/picon.zip");
     EXPECT_EQ(ReadFile(peer->local("/tmp/picon.zip")), "PK zip bytes");
     EXPECT_FALSE(fs::exists(picons.path() / "picon.zip"));
     EXPECT_TRUE(inFtpLog("Compressing Picons"));
@@ -304,10 +307,57 @@ TEST_F(FtpSendTest, HostileNamesInTheLocalIndexAreNotSent) {
     WriteFile(data.path().parent_path() / "outside.tv", "#NAME outside\r\n");
     FtpContext ctx = context();
     ASSERT_TRUE(SendButton(ctx, data.str(), SendOptions{}, actions)) << ui.logText();
-    for (const auto& stor : peer->argsOf("STOR"))
+    for (const auto& stor : peer->argsOf("RNTO"))
         EXPECT_EQ(stor.find("outside"), std::string::npos) << stor;
     EXPECT_TRUE(ui.logged("Invalid file name in bouquets.tv skipped:"));
     fs::remove(data.path().parent_path() / "outside.tv");
+}
+
+// Servers whose NLST takes only a folder: the clean-up still removes only the unnamed bouquets,
+// and the set sent can be received back.
+TEST_F(FtpSendTest, CleanUpOverAFolderOnlyListingRemovesOnlyWhatItMay) {
+    FtpPeerOptions folderOnly;
+    folderOnly.nlstFolderOnly = true;
+    peer = std::make_unique<FtpPeer>(folderOnly);
+    load("v4");
+    for (const char* old : {"userbouquet.old.tv", "alternatives.old.tv", "userbouquet.old.tv_bak",
+                            "bouquets.tv", "userbouquet.note.txt", "userbouquet.favourites.tv"})
+        WriteFile(peer->local(std::string("/etc/enigma2/") + old), "old\n");
+
+    FtpContext ctx = context();
+    SendOptions o;
+    o.cleanUp = true;
+    ASSERT_TRUE(SendButton(ctx, data.str(), o, actions)) << ui.logText();
+    EXPECT_EQ(peer->argsOf("NLST"), (std::vector<std::string>{"/etc/enigma2/*", "/etc/enigma2"}));
+    auto removed = peer->argsOf("DELE");
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"/etc/enigma2/alternatives.old.tv",
+                                                 "/etc/enigma2/userbouquet.old.tv"}));
+    for (const char* kept : {"userbouquet.old.tv_bak", "userbouquet.note.txt"})
+        EXPECT_TRUE(fs::exists(peer->local(std::string("/etc/enigma2/") + kept))) << kept;
+    expectSent("/etc/enigma2/userbouquet.favourites.tv", "userbouquet.favourites.tv");
+
+    TempDir back;
+    EXPECT_TRUE(FtpGetFiles(ctx, back.str(), false, std::nullopt, true)) << ui.logText();
+    EXPECT_EQ(ReadFile(back.path() / "lamedb"), ReadFile(data.path() / "lamedb"));
+}
+
+TEST_F(FtpSendTest, RefusedListingBeforeTheCleanUpIsReportedAndNothingIsRemoved) {
+    FtpPeerOptions refusing;
+    refusing.refuseNlst = true;
+    peer = std::make_unique<FtpPeer>(refusing);
+    load("v4");
+    WriteFile(peer->local("/etc/enigma2/userbouquet.old.tv"), "old\n");
+    FtpContext ctx = context();
+    SendOptions o;
+    o.cleanUp = true;
+    ASSERT_TRUE(SendButton(ctx, data.str(), o, actions)) << ui.logText();
+    EXPECT_TRUE(
+        inFtpLog("Could not retrieve the file list of \"/etc/enigma2/\" from the Dreambox. Unused bouquets "
+                 "are not removed."))
+        << ftpLogText();
+    EXPECT_TRUE(peer->argsOf("DELE").empty());
+    EXPECT_TRUE(fs::exists(peer->local("/etc/enigma2/userbouquet.old.tv")));
 }
 
 }  // namespace

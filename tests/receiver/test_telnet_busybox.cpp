@@ -160,13 +160,30 @@ TEST(TelnetBusybox, ChattyReceiverStillEnds) {
     EXPECT_EQ(r.lines.back(), "e Error sending user command.");
 }
 
-TEST(TelnetBusybox, RefusedLoginEnds) {
+// The first "Login incorrect" ends the dialogue: the name and password are not sent again.
+TEST(TelnetBusybox, RefusedLoginStopsAtTheFirstRefusal) {
     START_PEER(peer, R"({"password": "other"})");
     Session r = RunAgainst(peer, TelnetCommand::Enigma2Restart, Params());
     EXPECT_FALSE(r.outcome.completed);
     EXPECT_TRUE(peer.commands().empty());
-    EXPECT_EQ(r.lines.back(), "e Telnet session ended before the command was completed.");
+    EXPECT_TRUE(Has(r.lines, "e The Dreambox refused the telnet login. Check username and password."));
+    EXPECT_FALSE(Has(r.lines, "e Telnet session ended before the command was completed."));
+    EXPECT_EQ(r.outcome.errorBox, "The Dreambox refused the telnet login. Check username and password.");
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "i Sending password ********"), 1);
+    EXPECT_EQ(peer.record().size(), 2u);
     ExpectNoPassword(r);
+}
+
+// A banner that holds "login:", the "Last login:" line and a "$" prompt: the user name is typed
+// only at the login prompt, and the user command ends at the "$" prompt after it.
+TEST(TelnetBusybox, BannerLastLoginAndDollarPrompt) {
+    START_PEER(peer, R"({"banner": "Notice: login: is for the owner only\n", "last_login": true,
+                         "prompt": "user@box:~$ "})");
+    Session r = RunAgainst(peer, TelnetCommand::UserCommand, Params("ls"));
+    EXPECT_TRUE(r.outcome.completed) << ::testing::PrintToString(r.lines);
+    EXPECT_EQ(peer.commands(), std::vector<std::string>{"ls"});
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "i Sending username root"), 1);
+    EXPECT_TRUE(Has(r.lines, "i User command sent."));
 }
 
 TEST(TelnetBusybox, ConnectFailure) {

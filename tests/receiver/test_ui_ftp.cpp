@@ -9,6 +9,7 @@
 #include "Profiles.h"
 #include "ReceiverSettings.h"
 #include "TFormFTP.h"
+#include "WebTelnetPeers.h"
 #include "test_ui_support.h"
 #include "ui_TFormFTP.h"
 #include "ui_TFormMain.h"
@@ -83,6 +84,8 @@ class TestUiFtp : public QObject {
     void showResetsTheDialogAndCloseStoresTheCheckBoxes();
     void profileChoiceSwitchesConnectionAndDataFolder();
     void pinnedFingerprintBelongsToTheProfile();
+    void userCommandShowsTheBusyCursorAndDisablesBack();
+    void reloadOverHttpsAsksToTrustTheWebCertificate();
 };
 
 void TestUiFtp::receiveThroughTheDialogOpensTheSetWithThePanelDisabledMeanwhile() {
@@ -263,15 +266,73 @@ void TestUiFtp::pinnedFingerprintBelongsToTheProfile() {
     QVERIFY(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256.empty());
     StorePinnedFingerprint(fx.window.settings, c, "AA:" + std::string(62, 'A'));
     QCOMPARE(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, pin);
-    QCOMPARE(WebSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, pin);
     QCOMPARE(fx.window.settings.readString(ProfileFingerprintName(0), {}, false),
              QString::fromStdString(pin));
+    // The web interface's certificate is trusted on its own, never through the FTP pin.
+    QVERIFY(WebSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256.empty());
+    const std::string webPin(64, 'b');
+    StorePinnedWebFingerprint(fx.window.settings, c, webPin);
+    QCOMPARE(WebSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, webPin);
+    QCOMPARE(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, pin);
+    QCOMPARE(fx.window.settings.readString(ProfileWebFingerprintName(0), {}, false),
+             QString::fromStdString(webPin));
     // Another profile has no pin of its own.
     QVERIFY(ApplyProfile(fx.window.settings, fx.window.context.secrets, c, "B"));
     QVERIFY(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256.empty());
     // A text that is no fingerprint is never stored.
     StorePinnedFingerprint(fx.window.settings, c, "not a fingerprint");
     QVERIFY(!fx.window.settings.contains(ProfileFingerprintName(1)));
+}
+
+// The user command: busy cursor and "Back" disabled until it ended, then both restored; the
+// "Restart Enigma2" button sends the restart.
+void TestUiFtp::userCommandShowsTheBusyCursorAndDisablesBack() {
+    kestrova::test::TelnetPeer shell;
+    if (!shell.started()) QSKIP(shell.failure().c_str());
+    TempDir data;
+    FtpFixture fx(1, data.str(), [&](SettingsStore& s) { s.writeString("User Telnet Command", "ls"); });
+    fx.commands->setTelnetPort(shell.port());
+    fx.form->show();
+    fx.f().bCustomCmd->click();
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QVERIFY(!fx.f().bBack->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(fx.memoHas("User command sent."), 15000);
+    QTRY_VERIFY(fx.f().bBack->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(shell.commands(), std::vector<std::string>{"ls"});
+
+    fx.f().bEnigma2Restart->setVisible(true);
+    fx.f().bEnigma2Restart->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fx.memoHas("Enigma2 restart command successfully sent"), 15000);
+    QCOMPARE(shell.commands(), (std::vector<std::string>{"ls", "killall -9 enigma2"}));
+    fx.f().bBack->click();
+}
+
+// The reload over HTTPS with an unknown certificate: the trust question, the web pin stored (never
+// the FTP one), and the reload then done.
+void TestUiFtp::reloadOverHttpsAsksToTrustTheWebCertificate() {
+    TempDir certDir, data;
+    auto cert = kestrova::test::MakeSelfSignedCertificate(certDir.path());
+    kestrova::test::WebPeerOptions o;
+    o.tlsCert = cert.cert;
+    o.tlsKey = cert.key;
+    kestrova::test::WebPeer web(o);
+    FtpFixture fx(1, data.str(), [&](SettingsStore& s) {
+        s.writeString("Dreambox HTTP Port Number", QString::number(web.port()));
+        s.writeBool("SSL", true);
+    });
+    fx.form->show();
+    fx.window.ui->answers = {Answer::Yes};
+    fx.commands->reloadSettings();
+    QTRY_VERIFY_WITH_TIMEOUT(fx.memoHas("Reload of lamedb and userbouquets succeded."), 15000);
+    QTRY_VERIFY(fx.f().bBack->isEnabled());
+    Config& c = fx.window.main->config();
+    QCOMPARE(WebSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256, cert.sha256);
+    QVERIFY(FtpSettingsFromConfig(c, fx.window.settings).trust.pinnedSha256.empty());
+    QCOMPARE(fx.window.ui->questions.size(), size_t(1));
+    QVERIFY(fx.window.ui->questions[0].text.find("The TLS certificate of the Dreambox is not trusted.") !=
+            std::string::npos);
+    fx.f().bBack->click();
 }
 
 KESTROVA_QTEST_MAIN(TestUiFtp)

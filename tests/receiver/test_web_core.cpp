@@ -107,23 +107,54 @@ TEST(WebReply, TagValues) {
     EXPECT_EQ(TagValue("<e2snrdb>\n\t\t12.5 dB\n\t</e2snrdb>", "e2snrdb"), "\n\t\t12.5 dB\n\t");
 }
 
+// Values are read as XML and decoded once; a reply that is not well-formed falls back to the tag
+// search, decoded the same way.
+TEST(WebReply, ValuesReadAsXml) {
+    struct Case {
+        std::string body, tag, value;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const Case cases[] = {
+        {head + "<e2servicelist><e2service><e2servicename>Sport &amp; More &lt;HD&gt;</e2servicename>"
+                "</e2service></e2servicelist>",
+         "e2servicename", "Sport & More <HD>"},
+        {head + "<e2event><e2eventtitle>Tom &amp;amp; Jerry</e2eventtitle>"
+                "<e2eventdescription>&quot;Live&quot; &#228;</e2eventdescription></e2event>",
+         "e2eventdescription", "\"Live\" \xC3\xA4"},
+        {head + "<e2event><e2eventtitle>Tom &amp;amp; Jerry</e2eventtitle></e2event>", "e2eventtitle",
+         "Tom &amp; Jerry"},
+        {head + "<a><e2snrdb>\n\t\t12.50 dB\n\t</e2snrdb></a>", "e2snrdb", "\n\t\t12.50 dB\n\t"},
+        {head + "<a><e2title><![CDATA[a < b]]></e2title></a>", "e2title", "a < b"},
+        {head + "<a><e2current>40</e2current></a>", "e2missing", ""},
+        // Not well-formed (an undeclared entity, an unclosed element): the tag search.
+        {"<a><e2servicename>M&uuml;nchen &amp; Co</e2servicename>", "e2servicename", "M\xC3\xBCnchen & Co"},
+        {"<e2current>7</e2current><e2open>", "e2current", "7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReplyText(c.body, c.tag), c.value) << c.body;
+}
+
 TEST(WebReply, NameDecodingAndValues) {
     struct Case {
         std::string in, out;
     };
     const Case cases[] = {
         {"Sport &amp; More", "Sport & More"},
+        {"&lt;raw&gt; &quot;q&quot; &apos;a&apos;", "<raw> \"q\" 'a'"},
+        {"&#228;&#xE4;&#x1F4FA;", "\xC3\xA4\xC3\xA4\xF0\x9F\x93\xBA"},
+        // Not references: kept as text.
+        {"&#0; &#xD800; &#12 &unknown;", "&#0; &#xD800; &#12 &unknown;"},
         {"M&uuml;nchen &Ouml;sterreich Stra&szlig;e",
          "M\xC3\xBCnchen \xC3\x96sterreich Stra\xC3\x9F"
          "e"},
         {"&auml;&Auml;&ouml;&Uuml;", "\xC3\xA4\xC3\x84\xC3\xB6\xC3\x9C"},
         // One pass: an escaped entity stays as its text.
         {"&amp;auml;", "&auml;"},
-        {"&lt;raw&gt;", "&lt;raw&gt;"},
+        {"&amp;lt;", "&lt;"},
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DecodeNameEntities(c.in), c.out) << c.in;
+        EXPECT_EQ(DecodeReplyEntities(c.in), c.out) << c.in;
     EXPECT_EQ(ProgrammeValue("None"), "");
     EXPECT_EQ(ProgrammeValue("none"), "none");
     EXPECT_EQ(VolumeValue("40"), 40);

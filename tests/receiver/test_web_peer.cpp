@@ -288,7 +288,7 @@ TEST_F(WebPeerTest, ProgrammeNow) {
     peer.configure(R"({"title": "None", "description": "A &amp; B"})");
     p = ProgrammeNow(peer.settings(), ref, session);
     EXPECT_EQ(p->title, "");
-    EXPECT_EQ(p->description, "A &amp; B");  // only the title gets the replacements
+    EXPECT_EQ(p->description, "A & B");  // descriptions are decoded like titles
 
     EXPECT_FALSE(ProgrammeNow(Unreachable(), ref, session));
     peer.configure(R"({"rules": [{"prefix": "/web/epgservicenow", "status": 503}]})");
@@ -480,6 +480,102 @@ TEST_F(WebTlsTest, UntrustedCertificateSendsNothing) {
     EXPECT_TRUE(ReloadLists(s, 4, false, session).failed);
     // No request, so no credentials, ever reached the unverified peer.
     EXPECT_TRUE(peer->requests().empty());
+}
+
+// The trust question reads the certificate before any request; trusted, it is pinned; a changed
+// certificate is refused again, and the refusal is told once.
+TEST_F(WebTlsTest, CertificateRefusedTrustedPinnedAndChanged) {
+    WebSettings s = peer->settings();
+    CertificateRefusalNotice notice;
+    HttpResult refused = WebClient(s, kDefaultWebTimeouts).send(MakeRequest(WebRequest::Session), "");
+    EXPECT_TRUE(notice.firstRefusal(s, refused));
+    EXPECT_FALSE(
+        notice.firstRefusal(s, WebClient(s, kDefaultWebTimeouts).send(MakeRequest(WebRequest::Signal), "")));
+    EXPECT_EQ(ReadWebCertificate(s), std::optional<std::string>(cert.sha256));
+    EXPECT_TRUE(peer->requests().empty());
+
+    s.trust.pinnedSha256 = *ReadWebCertificate(s);
+    EXPECT_TRUE(Zap(s, 4, Target(), Refresh(), session).success);
+
+    // The receiver now presents another certificate: the pin refuses it, and says so once more.
+    test::TempDir otherDir;
+    auto other = test::MakeSelfSignedCertificate(otherDir.path());
+    test::WebPeerOptions o;
+    o.tlsCert = other.cert;
+    o.tlsKey = other.key;
+    WebPeer changed(o);
+    WebSettings c = changed.settings();
+    c.trust = s.trust;
+    HttpResult r = WebClient(c, kDefaultWebTimeouts).send(MakeRequest(WebRequest::Session), "");
+    EXPECT_TRUE(IsCertificateFailure(r.code)) << r.error;
+    EXPECT_TRUE(notice.firstRefusal(c, r));
+    EXPECT_EQ(ReadWebCertificate(c), std::optional<std::string>(other.sha256));
+    EXPECT_TRUE(changed.requests().empty());
+    WebSettings plain = c;
+    plain.ssl = false;
+    EXPECT_EQ(ReadWebCertificate(plain), std::nullopt);
+}
+
+// The receiver's own shapes: escaped values, chunked replies with a session cookie, a signal in
+// dB and no session endpoint, whose 404 is asked once only.
+TEST_F(WebPeerTest, RepliesInTheReceiversOwnShapes) {
+    peer.configure(R"({"no_session": true, "chunked": true, "snr": "12.50 dB",
+                       "service_name": "Sport &amp; More &lt;HD&gt; &#x2013; Live",
+                       "title": "Tom &amp;amp; Jerry", "description": "&quot;Classic&quot;"})");
+    RefreshOptions o = Refresh();
+    o.showSignalStrength = true;
+    ActiveServiceView v = RefreshActiveService(peer.settings(), o, session);
+    ASSERT_TRUE(v.zapInfo);
+    EXPECT_EQ(*v.zapInfo, " " + o.profileName + ": Sport & More <HD> \xE2\x80\x93 Live");
+    EXPECT_EQ(v.signalText, std::optional<std::string>(" (12.50 dB)"));
+
+    const std::string ref = ServiceReference(Target());
+    for (int i = 0; i < 2; ++i) {
+        auto p = ProgrammeNow(peer.settings(), ref, session);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->title, "Tom &amp; Jerry");
+        EXPECT_EQ(p->description, "\"Classic\"");
+    }
+    int sessionRequests = 0;
+    for (const auto& r : peer.requests())
+        sessionRequests += r.target == "/web/session";
+    EXPECT_EQ(sessionRequests, 1);
+    EXPECT_EQ(peer.targets().back(), "/web/epgservicenow?sRef=" + ref);
+}
+
+// A refused web login says so, instead of modes the box lacks or a connection that failed.
+TEST_F(WebPeerTest, RefusedWebLoginIsSaidAsSuch) {
+    WebSettings wrong = peer.settings();
+    wrong.password = "other";
+    for (int version : {4, 2}) {
+        SCOPED_TRACE(version);
+        ReloadOutcome o = ReloadLists(wrong, version, true, session);
+        EXPECT_TRUE(o.failed);
+        std::string all;
+        for (const std::string& l : LineTexts(o))
+            all += l + "\n";
+        EXPECT_NE(all.find(kWebLoginRefused), std::string::npos) << all;
+        EXPECT_EQ(all.find("not supported"), std::string::npos) << all;
+        EXPECT_EQ(all.find("Could not connect"), std::string::npos) << all;
+    }
+    ZapOutcome z = Zap(wrong, 4, Target(), Refresh(), session);
+    EXPECT_TRUE(z.loginRefused);
+    test::ScriptedUi ui;
+    ReportZap(ui, z, ZapList::Services, true);
+    EXPECT_TRUE(ui.logged(std::string(kWebLoginRefused)));
+}
+
+// An address that is not a plain host never becomes a URL: nothing is sent anywhere.
+TEST_F(WebPeerTest, HostileAddressesSendNothing) {
+    for (const char* host : {"127.0.0.1/web/zap?x=", "root:pw@127.0.0.1", "127.0.0.1 ", "", "127.0.0.1#"}) {
+        WebSettings s = peer.settings();
+        s.host = host;
+        HttpResult r = WebClient(s, kDefaultWebTimeouts).send(MakeRequest(WebRequest::Session), "");
+        EXPECT_FALSE(r.ok) << host;
+        EXPECT_EQ(r.code, CURLE_URL_MALFORMAT) << host;
+        EXPECT_FALSE(ProbeReachable(s)) << host;
+    }
+    EXPECT_TRUE(peer.requests().empty());
 }
 
 }  // namespace

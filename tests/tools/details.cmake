@@ -33,8 +33,8 @@ if(TARGET kestrova_details_ui AND TARGET kestrova_editing_ui)
     add_test(NAME details_e2e
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_details.py
         --driver $<TARGET_FILE:details_e2e_driver>
-        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --fixture ${KESTROVA_REAL_SET_DIR}
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_details.png)
-    set_tests_properties(details_e2e PROPERTIES LABELS details TIMEOUT 180)
+    set_tests_properties(details_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS details TIMEOUT 180)
   endif()
 endif()

@@ -27,8 +27,8 @@ if(TARGET kestrova_satellites_ui AND TARGET kestrova_editing_ui)
     add_test(NAME satellites_e2e
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_satellites.py
         --driver $<TARGET_FILE:satellites_e2e_driver>
-        --fixture ${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e
+        --fixture ${KESTROVA_REAL_SET_DIR}
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_satellites.png)
-    set_tests_properties(satellites_e2e PROPERTIES LABELS "satxml" TIMEOUT 300)
+    set_tests_properties(satellites_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS "satxml" TIMEOUT 300)
   endif()
 endif()

@@ -1,5 +1,7 @@
 #include "FtpCommands.h"
 
+#include <QApplication>
+
 #include <QAction>
 #include <QPushButton>
 
@@ -81,12 +83,12 @@ FtpContext FtpCommands::context(std::string_view window) {
                    TranslateAs(main_.translator(), std::string(window))};
     ctx.showResultMsg = main_.config().ShowResultMsg;
     ctx.trustCertificate = [this](const std::string& sha256, bool replacesPin) {
-        return trustCertificate(sha256, replacesPin);
+        return trustCertificate(sha256, replacesPin, false);
     };
     return ctx;
 }
 
-bool FtpCommands::trustCertificate(const std::string& sha256, bool replacesPin) {
+bool FtpCommands::trustCertificate(const std::string& sha256, bool replacesPin, bool web) {
     std::string fingerprint = FormatFingerprint(sha256);
     std::string question =
         replacesPin ? main_.ztLngTrns(
@@ -98,7 +100,11 @@ bool FtpCommands::trustCertificate(const std::string& sha256, bool replacesPin) 
                           "fingerprint:~%~~Trust this certificate for profile \"%\"?",
                           {fingerprint, S(main_.config().ProfilesName)});
     if (main_.port().ask(BoxKind::Warning, question, Buttons::YesNo) != Answer::Yes) return false;
-    StorePinnedFingerprint(main_.settings(), main_.config(), sha256);
+    if (web) {
+        StorePinnedWebFingerprint(main_.settings(), main_.config(), sha256);
+    } else {
+        StorePinnedFingerprint(main_.settings(), main_.config(), sha256);
+    }
     main_.port().logTr('i', "TLS certificate % trusted for profile \"%\".",
                        {fingerprint, S(main_.config().ProfilesName)});
     return true;
@@ -142,30 +148,72 @@ bool FtpCommands::tbFFTPUpClick() {
 
 // --- what follows a send ----------------------------------------------------------------------
 
-void FtpCommands::reloadSettings() {
-    const FileSet& set = main_.session().set();
-    StartReload(*web_, main_.port(), &dialogSink(), WebSettingsFromConfig(main_.config(), main_.settings()),
-                set.SettingsVersion, set.BlackList, {});
+std::function<void()> FtpCommands::showBusy() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPointer<TFormFTP> form = form_;
+    if (form) form->form().bBack->setEnabled(false);
+    return [form] {
+        QApplication::restoreOverrideCursor();
+        if (form) form->form().bBack->setEnabled(true);
+    };
 }
 
-void FtpCommands::telnet(TelnetCommand command) {
+void FtpCommands::reloadSettings() {
+    const FileSet& set = main_.session().set();
+    const int version = set.SettingsVersion;
+    const bool blackList = set.BlackList;
+    std::function<void()> done = showBusy();
+    WebSettings web = WebSettingsFromConfig(main_.config(), main_.settings());
+    auto reload = [this, version, blackList, done](WebSettings settings) {
+        StartReload(*web_, main_.port(), &dialogSink(), std::move(settings), version, blackList,
+                    [done](bool) { done(); });
+    };
+    if (!web.ssl) {
+        reload(std::move(web));
+        return;
+    }
+    // Over HTTPS the receiver's certificate is checked first (nothing is sent to a peer that fails
+    // it): an untrusted one gets the same trust question as the FTP client's.
+    web_->run<std::optional<std::string>>(
+        [web](WebSession&) -> std::optional<std::string> {
+            HttpResult probe = WebClient(web, ReloadTimeouts(4)).send(MakeRequest(WebRequest::Signal), {});
+            if (!IsCertificateFailure(probe.code)) return std::nullopt;
+            return ReadWebCertificate(web);
+        },
+        [this, web, reload](std::optional<std::string> sha256) mutable {
+            const std::string held = NormalizeFingerprint(web.trust.pinnedSha256);
+            if (sha256 && *sha256 != held && trustCertificate(*sha256, !held.empty(), true))
+                web.trust.pinnedSha256 = *sha256;
+            reload(std::move(web));
+        });
+}
+
+void FtpCommands::telnet(TelnetCommand command, bool busyUi) {
     const Config& c = main_.config();
     WebSettings web = WebSettingsFromConfig(c, main_.settings());
+    web.telnetPort = telnetPort_;
+    std::function<void()> done = busyUi ? showBusy() : std::function<void()>();
     telnet_->start(main_.port(), &dialogSink(), TelnetEndpointFor(web), command,
                    TelnetParamsFor(web, S(c.UserTelnetCmd), S(c.DreamboxCmdPrompt), S(c.RemotePathPicons)),
-                   TelnetLimits{}, {});
+                   TelnetLimits{}, [done](const TelnetOutcome&) {
+                       if (done) done();
+                   });
 }
 
 void FtpCommands::reboot() {
-    telnet(TelnetCommand::Reboot);
+    telnet(TelnetCommand::Reboot, false);
 }
 
 void FtpCommands::runCustomCommand() {
-    telnet(TelnetCommand::UserCommand);
+    telnet(TelnetCommand::UserCommand, true);
 }
 
 void FtpCommands::unpackPicons() {
-    telnet(TelnetCommand::PiconUnzip);
+    telnet(TelnetCommand::PiconUnzip, false);
+}
+
+void FtpCommands::restartEnigma2() {
+    telnet(TelnetCommand::Enigma2Restart, false);
 }
 
 // --- wiring -----------------------------------------------------------------------------------

@@ -60,10 +60,22 @@ class FtpCommands : public QObject, public ReceiverActions {
     void reboot() override;
     void runCustomCommand() override;
     void unpackPicons() override;
+    // "Restart Enigma2".
+    void restartEnigma2();
+
+    // The receiver's telnet port (23; the end-to-end drivers point it at their own shell).
+    void setTelnetPort(int port) { telnetPort_ = port; }
 
   private:
-    bool trustCertificate(const std::string& sha256, bool replacesPin);
-    void telnet(TelnetCommand command);
+    // The trust question for the receiver's certificate; web: its web interface's (pinned apart
+    // from the FTP server's).
+    bool trustCertificate(const std::string& sha256, bool replacesPin, bool web);
+    // Runs a telnet command; with busyUi the busy cursor shows and the dialog's "Back" is disabled
+    // until it ends, also when it fails.
+    void telnet(TelnetCommand command, bool busyUi);
+    // The busy cursor and the disabled "Back" while a receiver command runs; the returned call
+    // restores both.
+    std::function<void()> showBusy();
     ReceiverLogSink& dialogSink();
 
     TFormMain& main_;
@@ -73,7 +85,7 @@ class FtpCommands : public QObject, public ReceiverActions {
     FileSetOptions options_;
     // The web and telnet commands' lines into the same FTP log.
     struct LogLines : ReceiverLogSink {
-        explicit LogLines(FtpLog& log) : log(log) {}
+        explicit LogLines(FtpLog& target) : log(target) {}
         void addLine(std::string_view text, LineColour colour) override;
         FtpLog& log;
     } logLines_{ftpLog_};
@@ -81,6 +93,7 @@ class FtpCommands : public QObject, public ReceiverActions {
     std::unique_ptr<WebWorker> web_;
     std::unique_ptr<TelnetRunner> telnet_;
     bool busy_ = false;
+    int telnetPort_ = 23;
 };
 
 // Creates the FTP commands for the main window and connects its FTP menu items and toolbar

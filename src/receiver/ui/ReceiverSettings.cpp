@@ -15,19 +15,45 @@ QString ProfileFingerprintName(int index) {
     return ProfileValueName("Profiles FTP TLS Fingerprint ", index);
 }
 
-std::string PinnedFingerprint(SettingsStore& store, const Config& config) {
+QString ProfileWebFingerprintName(int index) {
+    return ProfileValueName("Profiles Web TLS Fingerprint ", index);
+}
+
+namespace {
+
+std::string ReadPin(SettingsStore& store, const Config& config, QString (*profileName)(int),
+                    const char* currentName) {
     int index = FindStoredProfile(store, config.ProfilesName);
-    QString name = index >= 0 ? ProfileFingerprintName(index) : QString(kCurrentFingerprintName);
+    QString name = index >= 0 ? profileName(index) : QString(currentName);
     return NormalizeFingerprint(S(store.readString(name, QString(), false)));
 }
 
-void StorePinnedFingerprint(SettingsStore& store, const Config& config, const std::string& sha256) {
+void WritePin(SettingsStore& store, const Config& config, const std::string& sha256,
+              QString (*profileName)(int), const char* currentName) {
     QString pin = QString::fromStdString(NormalizeFingerprint(sha256));
     if (pin.isEmpty()) return;
-    store.writeString(kCurrentFingerprintName, pin);
+    store.writeString(currentName, pin);
     int index = FindStoredProfile(store, config.ProfilesName);
-    if (index >= 0) store.writeString(ProfileFingerprintName(index), pin);
+    if (index >= 0) store.writeString(profileName(index), pin);
     store.sync();
+}
+
+}  // namespace
+
+std::string PinnedFingerprint(SettingsStore& store, const Config& config) {
+    return ReadPin(store, config, &ProfileFingerprintName, kCurrentFingerprintName);
+}
+
+void StorePinnedFingerprint(SettingsStore& store, const Config& config, const std::string& sha256) {
+    WritePin(store, config, sha256, &ProfileFingerprintName, kCurrentFingerprintName);
+}
+
+std::string PinnedWebFingerprint(SettingsStore& store, const Config& config) {
+    return ReadPin(store, config, &ProfileWebFingerprintName, kCurrentWebFingerprintName);
+}
+
+void StorePinnedWebFingerprint(SettingsStore& store, const Config& config, const std::string& sha256) {
+    WritePin(store, config, sha256, &ProfileWebFingerprintName, kCurrentWebFingerprintName);
 }
 
 FtpSettings FtpSettingsFromConfig(const Config& c, SettingsStore& store) {
@@ -55,7 +81,7 @@ WebSettings WebSettingsFromConfig(const Config& c, SettingsStore& store) {
     s.password = S(c.DBPassword);
     s.ssl = c.SSL;
     s.ipv6 = c.IPV6;
-    s.trust.pinnedSha256 = PinnedFingerprint(store, c);
+    s.trust.pinnedSha256 = PinnedWebFingerprint(store, c);
     return s;
 }
 

@@ -23,6 +23,13 @@ std::string PinnedFingerprint(SettingsStore& store, const Config& config);
 // Keeps a pin the user confirmed, for the current connection and its stored profile.
 void StorePinnedFingerprint(SettingsStore& store, const Config& config, const std::string& sha256);
 
+// The web interface's HTTPS certificate is trusted on its own, never through the FTP pin: its own
+// value per stored profile and for the current connection.
+QString ProfileWebFingerprintName(int index);
+inline constexpr const char* kCurrentWebFingerprintName = "Web TLS Fingerprint";
+std::string PinnedWebFingerprint(SettingsStore& store, const Config& config);
+void StorePinnedWebFingerprint(SettingsStore& store, const Config& config, const std::string& sha256);
+
 FtpSettings FtpSettingsFromConfig(const Config& config, SettingsStore& store);
 WebSettings WebSettingsFromConfig(const Config& config, SettingsStore& store);
 

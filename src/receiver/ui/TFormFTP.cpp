@@ -67,8 +67,7 @@ TFormFTP::TFormFTP(FtpCommands& commands, QWidget* parent)
     connect(ui_->bCustomCmd, &QPushButton::clicked, this, [this] { commands_.runCustomCommand(); });
     // Back (and Escape) closes with OK.
     connect(ui_->bBack, &QPushButton::clicked, this, &QDialog::accept);
-    // Restarting Enigma2 is the telnet commands' work; the button stays until they are built.
-    ui_->bEnigma2Restart->setEnabled(false);
+    connect(ui_->bEnigma2Restart, &QPushButton::clicked, this, [this] { commands_.restartEnigma2(); });
 
     // The log is one for the run: lines written while the dialog is hidden are shown as well.
     commands_.ftpLog().onChanged = [this] { Memo1Change(); };
@@ -214,7 +213,8 @@ void TFormFTP::bBrowseClick() {
 
 void TFormFTP::applyProfileState() {
     bool ipv6 = main_.config().IPV6;
-    for (QWidget* w : std::initializer_list<QWidget*>{ui_->bCustomCmd, ui_->bReboot, ui_->cbPiconUpload})
+    for (QWidget* w : std::initializer_list<QWidget*>{ui_->bEnigma2Restart, ui_->bCustomCmd, ui_->bReboot,
+                                                      ui_->cbPiconUpload})
         w->setEnabled(!ipv6);
 }
 
