@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 
@@ -473,7 +474,7 @@ void ShownBouquet::sortClick() {
     hooks_.shownBouquetChanged();
 }
 
-int ShownBouquet::deleteSelected(FileSet& set) {
+int ShownBouquet::deleteSelected(FileSet& set, bool showResult) {
     if (selected_.empty() || !kind_) return 0;
     const size_t selectedCount = selected_.size();
     if (ui_.ask(BoxKind::Question,
@@ -533,11 +534,38 @@ int ShownBouquet::deleteSelected(FileSet& set) {
     hooks_.shownBouquetChanged();
     if (count > 0) hooks_.setChanged();
     if (failed) return count;
-    if (options_.ShowResultMsg) {
+    if (showResult) {
         ui_.message(BoxKind::Info, selectedCount > 1 ? ui_.tr("% entries deleted", {std::to_string(count)})
                                                      : ui_.tr("Entry % deleted", {firstCaption}));
     }
     return count;
+}
+
+size_t ShownBouquet::eraseRows(const std::vector<bool>& marked) {
+    if (marked.size() != rows_.size()) return 0;
+    std::vector<size_t> newIndex(rows_.size(), SIZE_MAX);
+    std::vector<DetRow> kept;
+    kept.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (marked[i]) continue;
+        newIndex[i] = kept.size();
+        kept.push_back(std::move(rows_[i]));
+    }
+    const size_t removed = rows_.size() - kept.size();
+    if (removed == 0) return 0;
+    rows_ = std::move(kept);
+    std::vector<size_t> selected;
+    for (size_t s : selected_) {
+        if (newIndex[s] != SIZE_MAX) selected.push_back(newIndex[s]);
+    }
+    selected_ = std::move(selected);
+    if (current_)
+        current_ =
+            newIndex[*current_] != SIZE_MAX ? std::optional<size_t>(newIndex[*current_]) : std::nullopt;
+    changed_ = true;
+    renumber();
+    hooks_.shownBouquetChanged();
+    return removed;
 }
 
 std::optional<size_t> ShownBouquet::locateInServices(ServiceView& services) {

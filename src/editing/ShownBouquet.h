@@ -185,8 +185,13 @@ class ShownBouquet {
     bool sortDescending() const { return sortDescending_; }
 
     // DetDeleteEntryClick: deletes the selected rows and their table rows after the question.
-    // Returns the number deleted.
-    int deleteSelected(FileSet& set);
+    // Returns the number deleted. showResult off leaves out the closing box (a cut deletes so).
+    int deleteSelected(FileSet& set, bool showResult);
+    int deleteSelected(FileSet& set) { return deleteSelected(set, options_.ShowResultMsg); }
+
+    // Removes the marked rows (marked.size() == size()) without touching the table, whose rows the
+    // caller removes; the selection follows the rows that stay. Renumbers; DetChanged when any went.
+    size_t eraseRows(const std::vector<bool>& marked);
 
     // DetLocateInServices1Click: selects the entry's service in the services list (within its
     // filter) and returns its row there.

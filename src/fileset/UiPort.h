@@ -13,11 +13,11 @@ namespace kestrova {
 enum class BoxKind { Info, Warning, Error, Question };
 enum class Answer { Ok, Yes, No, Cancel, YesToAll, NoToAll };
 // Which buttons a question offers.
-enum class Buttons { Ok, YesNo, YesNoCancel, YesNoYesToAll, YesNoYesToAllNoToAll };
+enum class Buttons { Ok, YesNo, YesNoCancel, YesNoYesToAll, YesNoYesToAllNoToAll, OkYesToAll };
 enum class WaitCommand { Init, Pos, Free };
 
 class UiPort {
-public:
+  public:
     virtual ~UiPort() = default;
 
     // Run log row (severity "i", "w" or "e").
@@ -49,7 +49,7 @@ public:
 
 // Log and translation kept in memory; boxes and dialogs do nothing. Base for fakes and tools.
 class BasicUiPort : public UiPort {
-public:
+  public:
     void log(char severity, std::string_view text) override { runLog.log(severity, text); }
     std::string tr(std::string_view english, std::initializer_list<std::string_view> args = {}) override {
         return translator.ztLngTrns("FormMain", english, args);
