@@ -10,6 +10,17 @@ namespace {
 constexpr size_t kFrameProgressStep = 5;
 constexpr size_t kMarkProgressStep = 25;
 
+// The table row of the i-th selected service: the list's own row when it still holds that
+// service, else looked up by its running number.
+long TableRowOf(const ListsContext& c, const std::vector<size_t>& rows, const std::vector<int32_t>& aces,
+                size_t i) {
+    if (i < rows.size() && rows[i] < c.services.rowCount()) {
+        const size_t t = c.services.tableRow(rows[i]);
+        if (t < c.set.cdsSERV.size() && c.set.cdsSERV[t].servAceNr == aces[i]) return static_cast<long>(t);
+    }
+    return c.set.cdsSERV.findByAceNr(aces[i]);
+}
+
 // The frame of the commands that change the selected services: the selection is taken and
 // emptied, the list draws nothing while the rows change, the toolbar is off and the progress
 // window runs; afterwards the list shows the table again.
@@ -17,6 +28,7 @@ template <class Change>
 size_t ForSelectedServices(ListsContext& c, Change change) {
     c.services.refresh();
     const std::vector<int32_t> aces = c.services.selectedAceNrs();
+    const std::vector<size_t> rows = c.services.selection();
     c.services.clearSelection();
     c.services.setServEdit(true);
     c.ui.setToolbarEnabled(false);
@@ -24,14 +36,14 @@ size_t ForSelectedServices(ListsContext& c, Change change) {
     c.ui.processEvents();
     size_t done = 0;
     for (size_t i = 0; i < aces.size(); ++i) {
-        const long t = c.set.cdsSERV.findByAceNr(aces[i]);
+        const long t = TableRowOf(c, rows, aces, i);
         if (t >= 0) {
             change(c.set.cdsSERV.mutableRow(static_cast<size_t>(t)));
             ++done;
         }
         if ((i + 1) % kFrameProgressStep == 0) c.ui.showWait(WaitCommand::Pos, 0, 0, static_cast<int>(i + 1));
     }
-    c.services.refresh();
+    c.services.flagsChanged();
     c.services.setServEdit(false);
     c.ui.showWait(WaitCommand::Free, 0, 0, 0);
     c.ui.setToolbarEnabled(true);
@@ -39,15 +51,13 @@ size_t ForSelectedServices(ListsContext& c, Change change) {
     return done;
 }
 
-// The shown bouquet's rows show the lock state of their entries again; only rows of the given
-// services, or every row when aces is null.
-void RefreshShownLocks(ListsContext& c, const std::unordered_set<int32_t>* aces) {
+// The shown bouquet's rows show the lock state of their entries again.
+void RefreshShownLocks(ListsContext& c) {
     if (!c.shown.shown() || c.shown.size() == 0) return;
     const EntryLocks locks(c.set);
     bool any = false;
     for (size_t i = 0; i < c.shown.size(); ++i) {
         DetRow& r = c.shown.mutableRow(i);
-        if (aces && (r.AceNr == 0 || !aces->count(r.AceNr))) continue;
         const bool locked = locks.locked(r.toEntry(0, r.SetNr));
         if (locked != r.locked) {
             r.locked = locked;
@@ -97,13 +107,9 @@ void ReportClearedFlags(ListsContext& c, const ClearedFlags& counts, const char*
 }  // namespace
 
 int ToggleServiceLocks(ListsContext& c) {
-    std::unordered_set<int32_t> toggled;
-    const size_t n = ForSelectedServices(c, [&](ServiceRow& s) {
-        s.servLock = s.servLock == 1 ? 0 : 1;
-        toggled.insert(s.servAceNr);
-    });
+    const size_t n = ForSelectedServices(c, [&](ServiceRow& s) { s.servLock = s.servLock == 1 ? 0 : 1; });
     if (n == 0) return 0;
-    RefreshShownLocks(c, &toggled);
+    RefreshShownLocks(c);
     c.hooks.updateCounters();
     c.hooks.setChanged();
     return static_cast<int>(n);
@@ -111,6 +117,7 @@ int ToggleServiceLocks(ListsContext& c) {
 
 int ToggleEntryLocks(ListsContext& c) {
     if (!c.shown.shown() || c.shown.selectedCount() == 0) return 0;
+    c.services.refresh();
     std::unordered_set<int32_t> services;
     std::unordered_set<EntryLockKey, EntryLockKeyHash> ownLocks;
     int toggled = 0;
@@ -158,8 +165,8 @@ int ToggleEntryLocks(ListsContext& c) {
     }
     if (toggled == 0) return 0;
     // Every row of a toggled service or lock shows the new state, not only the selected ones.
-    RefreshShownLocks(c, nullptr);
-    if (servicesChanged) c.services.refresh();
+    RefreshShownLocks(c);
+    if (servicesChanged) c.services.flagsChanged();
     c.hooks.repaintServices();
     c.hooks.shownBouquetChanged();
     c.hooks.setChanged();
@@ -167,6 +174,7 @@ int ToggleEntryLocks(ListsContext& c) {
 }
 
 ClearedLocks ClearAllLocks(ListsContext& c) {
+    c.services.refresh();
     ClearedLocks counts;
     counts.other = static_cast<int>(c.set.cdsLock.size());
     c.set.cdsLock.clear();
@@ -178,7 +186,7 @@ ClearedLocks ClearAllLocks(ListsContext& c) {
             ++counts.services;
         }
     }
-    c.services.refresh();
+    c.services.flagsChanged();
     c.services.setServEdit(false);
     c.hooks.updateCounters();
     if (c.shown.shown()) {
@@ -249,7 +257,7 @@ int MarkServicesNotInUserbouquets(ListsContext& c) {
         if ((i + 1) % kMarkProgressStep == 0) c.ui.showWait(WaitCommand::Pos, 0, 0, static_cast<int>(i + 1));
     }
     c.services.setServEdit(false);
-    c.services.refresh();
+    c.services.flagsChanged();
     c.hooks.repaintServices();
     c.ui.showWait(WaitCommand::Free, 0, 0, 0);
     c.ui.setToolbarEnabled(true);
@@ -268,6 +276,7 @@ ClearedFlags ClearNewAndMarkOfSelected(ListsContext& c) {
 }
 
 ClearedFlags ClearAllNewAndMark(ListsContext& c) {
+    c.services.refresh();
     ClearedFlags counts;
     c.services.clearSelection();
     c.services.setServEdit(true);
@@ -275,7 +284,7 @@ ClearedFlags ClearAllNewAndMark(ListsContext& c) {
         if (c.set.cdsSERV[i].servFlags & (kFlagNew | kFlagOwnMark))
             ClearNewAndMark(c.set.cdsSERV.mutableRow(i), counts);
     }
-    c.services.refresh();
+    c.services.flagsChanged();
     c.services.setServEdit(false);
     c.hooks.repaintServices();
     ReportClearedFlags(c, counts, "% \"N\" and % \"X\" flags from services removed.");

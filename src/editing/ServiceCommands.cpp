@@ -20,6 +20,7 @@ struct Picked {
     int32_t aceNr = 0;
     std::string caption;
     ServiceKey key;
+    size_t row = 0;  // table position when picked
 };
 
 std::vector<Picked> PickSelected(ListsContext& c) {
@@ -30,10 +31,16 @@ std::vector<Picked> PickSelected(ListsContext& c) {
     const std::vector<int32_t> aces = c.services.selectedAceNrs();
     out.reserve(rows.size());
     for (size_t i = 0; i < rows.size() && i < aces.size(); ++i) {
-        const long t = c.set.cdsSERV.findByAceNr(aces[i]);
+        // The list's own row holds the service unless the table changed under it.
+        long t = -1;
+        if (rows[i] < c.services.rowCount() && c.services.service(rows[i]).servAceNr == aces[i])
+            t = static_cast<long>(c.services.tableRow(rows[i]));
+        else
+            t = c.set.cdsSERV.findByAceNr(aces[i]);
         if (t < 0) continue;
         const ServiceRow& s = c.set.cdsSERV[static_cast<size_t>(t)];
-        out.push_back({aces[i], c.services.cellText(rows[i], ServCol::Service), s.key()});
+        out.push_back(
+            {aces[i], c.services.cellText(rows[i], ServCol::Service), s.key(), static_cast<size_t>(t)});
     }
     return out;
 }
@@ -168,7 +175,11 @@ int DeleteServices(ListsContext& c, bool showResult) {
     }
     c.set.cdsAlt.eraseIf([&](const AltRow& m) { return keys.count(m.key()) != 0; });
     if (EraseShownRows(c, byAce)) c.shown.markChanged();
-    c.set.cdsSERV.eraseIf([&](const ServiceRow& s) { return byAce.count(s.servAceNr) != 0; });
+    std::vector<bool> gone(c.set.cdsSERV.size(), false);
+    for (const Picked& p : picked)
+        gone[p.row] = true;
+    c.set.cdsSERV.eraseRows(gone);
+    c.services.rowsRemoved(gone);
 
     // Logged from the last selected row up, as the list is walked.
     for (size_t i = picked.size(); i-- > 0;) {
@@ -176,7 +187,6 @@ int DeleteServices(ListsContext& c, bool showResult) {
                    {picked[i].caption, std::to_string(entries[i])});
         progress.advance(picked.size() - i);
     }
-    c.services.refresh();
     c.services.clearSelection();
     c.hooks.setChanged();
     c.hooks.updateCounters();

@@ -40,6 +40,67 @@ void ServiceTable::reindex() {
     ++generation_;
 }
 
+namespace {
+
+constexpr size_t kGone = static_cast<size_t>(-1);
+
+// Compacts rows, keeping the unmarked ones in order; returns each old position's new one.
+template <class Row>
+std::vector<size_t> Compact(std::vector<Row>& rows, const std::vector<bool>& marked) {
+    std::vector<size_t> moved(rows.size(), kGone);
+    size_t out = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i < marked.size() && marked[i]) continue;
+        if (out != i) rows[out] = std::move(rows[i]);
+        moved[i] = out++;
+    }
+    rows.resize(out);
+    return moved;
+}
+
+// Points an index at the rows' new positions; entries of removed rows go. Returns false when a
+// removed row held a key that other rows share (their first must then take the key over).
+template <class Map>
+bool FollowRows(Map& index, const std::vector<size_t>& moved, size_t rowsBefore) {
+    const bool shared = index.size() < rowsBefore;
+    bool lostShared = false;
+    for (auto it = index.begin(); it != index.end();) {
+        const size_t to = moved[it->second];
+        if (to == kGone) {
+            it = index.erase(it);
+            lostShared = lostShared || shared;
+        } else {
+            it->second = to;
+            ++it;
+        }
+    }
+    return !lostShared;
+}
+
+}  // namespace
+
+size_t ServiceTable::eraseRows(const std::vector<bool>& marked) {
+    const size_t before = rows_.size();
+    const std::vector<size_t> moved = Compact(rows_, marked);
+    const size_t removed = before - rows_.size();
+    if (removed == 0) return 0;
+    ++generation_;
+    if (dirty_) return removed;
+    bool whole = FollowRows(byKey_, moved, before);
+    whole = FollowRows(byAceNr_, moved, before) && whole;
+    whole = FollowRows(byKeyAnyType_, moved, before) && whole;
+    // Rows sharing a removed row's key: the first of them that is left takes the key.
+    if (!whole) {
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            const ServiceRow& r = rows_[i];
+            byKey_.try_emplace(r.key(), i);
+            byAceNr_.try_emplace(r.servAceNr, i);
+            byKeyAnyType_.try_emplace(ServiceKey{r.servSID, r.servUniq, r.servTSID, r.servNID, 0}, i);
+        }
+    }
+    return removed;
+}
+
 void ServiceTable::ensureIndex() const {
     if (!dirty_) return;
     byKey_.clear();
@@ -137,18 +198,27 @@ void EntryTable::reserve(size_t n) {
     byKey_.reserve(n);
 }
 
-void EntryTable::reindex() { dirty_ = true; }
+void EntryTable::reindex() {
+    dirty_ = true;
+}
 
 size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
-    size_t out = 0;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        if (i < marked.size() && marked[i]) continue;
-        if (out != i) rows_[out] = std::move(rows_[i]);
-        ++out;
+    const size_t before = rows_.size();
+    const std::vector<size_t> moved = Compact(rows_, marked);
+    const size_t removed = before - rows_.size();
+    if (removed == 0 || dirty_) return removed;
+    // The indexes follow the rows in place; a removed row's shared key is found again.
+    if (!FollowRows(byKey_, moved, before)) {
+        for (size_t i = 0; i < rows_.size(); ++i)
+            byKey_.try_emplace(EntryKey{rows_[i].SetNr, rows_[i].key()}, i);
     }
-    size_t removed = rows_.size() - out;
-    rows_.resize(out);
-    if (removed != 0) reindex();
+    for (auto& [setNr, positions] : bySet_) {
+        size_t out = 0;
+        for (size_t p : positions) {
+            if (moved[p] != kGone) positions[out++] = moved[p];
+        }
+        positions.resize(out);
+    }
     return removed;
 }
 
@@ -175,7 +245,8 @@ std::vector<size_t> EntryTable::rowsOfSet(int32_t setNr) const {
     auto it = bySet_.find(setNr);
     if (it == bySet_.end()) return {};
     std::vector<size_t> out = it->second;
-    std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) { return rows_[a].SeqNr < rows_[b].SeqNr; });
+    std::stable_sort(out.begin(), out.end(),
+                     [&](size_t a, size_t b) { return rows_[a].SeqNr < rows_[b].SeqNr; });
     return out;
 }
 
@@ -187,7 +258,8 @@ bool EntryTable::hasSet(int32_t setNr) const {
 
 int32_t EntryTable::maxSeqNr() const {
     int32_t m = 0;
-    for (const EntryRow& r : rows_) m = std::max(m, r.SeqNr);
+    for (const EntryRow& r : rows_)
+        m = std::max(m, r.SeqNr);
     return m;
 }
 
@@ -215,12 +287,15 @@ void AltTable::clear() {
     dirty_ = false;
 }
 
-void AltTable::reindex() { dirty_ = true; }
+void AltTable::reindex() {
+    dirty_ = true;
+}
 
 void AltTable::ensureIndex() const {
     if (!dirty_) return;
     byKey_.clear();
-    for (size_t i = 0; i < rows_.size(); ++i) byKey_[rows_[i].key()].push_back(i);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byKey_[rows_[i].key()].push_back(i);
     dirty_ = false;
 }
 
