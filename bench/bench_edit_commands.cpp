@@ -178,35 +178,4 @@ BENCHMARK(BM_LockServices)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-namespace {
-void BM_TmpRefresh(benchmark::State& state) {
-    Editor e(true);
-    for (auto _ : state) {
-        e.set.cdsSERV.mutableRow(0);
-        if (state.range(0)) e.set.cdsSERV.reindex();
-        e.view.refresh();
-        benchmark::DoNotOptimize(e.set.cdsSERV.findByAceNr(5));
-    }
-}
-BENCHMARK(BM_TmpRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-}  // namespace
-#include <unordered_map>
-namespace {
-void BM_TmpHash(benchmark::State& state) {
-    Editor e(true);
-    size_t maxb = 0;
-    for (auto _ : state) {
-        std::unordered_map<kestrova::ServiceKey, size_t, kestrova::ServiceKeyHash> m;
-        m.reserve(e.set.cdsSERV.size());
-        for (size_t i = 0; i < e.set.cdsSERV.size(); ++i)
-            m.try_emplace(e.set.cdsSERV[i].key(), i);
-        maxb = 0;
-        for (size_t b = 0; b < m.bucket_count(); ++b)
-            maxb = std::max(maxb, m.bucket_size(b));
-        benchmark::DoNotOptimize(m.size());
-    }
-    state.counters["maxbucket"] = static_cast<double>(maxb);
-}
-BENCHMARK(BM_TmpHash)->Unit(benchmark::kMillisecond);
-}  // namespace
 #endif

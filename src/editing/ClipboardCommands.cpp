@@ -68,7 +68,13 @@ bool CutOrCopyServices(ListsContext& c, ClipboardContext& clip, bool cut) {
     std::vector<ClipItem> items;
     items.reserve(aces.size());
     for (size_t i = 0; i < aces.size(); ++i) {
-        const long t = c.set.cdsSERV.findByAceNr(aces[i]);
+        // The list's own row holds the service unless the table changed under it.
+        long t = -1;
+        if (i < rows.size() && rows[i] < c.services.rowCount() &&
+            c.services.service(rows[i]).servAceNr == aces[i])
+            t = static_cast<long>(c.services.tableRow(rows[i]));
+        else
+            t = c.set.cdsSERV.findByAceNr(aces[i]);
         if (t < 0) {
             ReportNotFound(c,
                            i < rows.size() ? c.services.cellText(rows[i], ServCol::Service) : std::string());
