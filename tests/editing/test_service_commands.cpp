@@ -2,6 +2,7 @@
 
 #include "DndTestSupport.h"
 #include "EditCommandsSupport.h"
+#include "FlagsAndLocks.h"
 #include "ServiceCommands.h"
 
 using namespace kestrova;
@@ -233,6 +234,52 @@ TEST(ServiceCommandsSaved, DeletesAndTypeChangesSurviveSaveAndReopen) {
                 }
             }
     }
+}
+
+// The services list after a command shows what a list built afresh over the table shows.
+Names Shown(const ServiceView& v) {
+    Names out;
+    for (size_t r = 0; r < v.rowCount(); ++r)
+        out.push_back(v.cellText(r, ServCol::Service));
+    return out;
+}
+Names Fresh(Set& s, ServiceOrder order) {
+    ServiceView fresh{s.fileOptions, s.options, s.ui, s.hooks};
+    fresh.attach(s.set);
+    fresh.setFilter(s.view.filter());
+    fresh.sortBy(order);
+    return Shown(fresh);
+}
+
+TEST(ServicesListFollows, RemovedRowsAndChangedFlagsGiveTheOrderOfAFreshList) {
+    Set s;
+    s.options.ConfirmDelete = false;
+    s.view.sortByColumn(ServCol::Package);  // a prepared order besides the shown one
+    s.view.sortByColumn(ServCol::Service);
+    s.selectServices({"B", "D"});
+    ASSERT_EQ(DeleteServices(s.ctx), 2);
+    EXPECT_EQ(Shown(s.view), Fresh(s, ServiceOrder::Column(ServCol::Service)));
+    EXPECT_EQ(Shown(s.view), (Names{"A", "C", "E", "F", "R"}));
+    s.view.sortByColumn(ServCol::Package);
+    EXPECT_EQ(Shown(s.view), Fresh(s, ServiceOrder::Column(ServCol::Package)));
+
+    s.view.sortByColumn(ServCol::Flags);
+    s.selectServices({"A", "E"});
+    ASSERT_EQ(SetKeepFlag(s.ctx, true), 2);
+    EXPECT_EQ(Shown(s.view), Fresh(s, ServiceOrder::Column(ServCol::Flags)));
+    EXPECT_EQ(Shown(s.view).back(), "E");
+    ServiceFilter lockedOnly;
+    lockedOnly.crypto = CryptoChoice::OnlyLocked;
+    s.view.setFilter(lockedOnly);
+    EXPECT_EQ(s.view.rowCount(), 0u);
+    s.view.setFilter(ServiceFilter{});
+    s.selectServices({"C"});
+    ASSERT_EQ(ToggleServiceLocks(s.ctx), 1);
+    s.view.setFilter(lockedOnly);
+    EXPECT_EQ(Shown(s.view), (Names{"C"}));
+    // The filter is applied again after the change.
+    ClearAllLocks(s.ctx);
+    EXPECT_EQ(s.view.rowCount(), 0u);
 }
 
 }  // namespace
