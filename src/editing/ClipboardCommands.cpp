@@ -164,14 +164,17 @@ int PasteIntoShownBouquet(ListsContext& c, ClipboardContext& clip) {
     const std::optional<size_t> first = c.shown.firstSelected();
     const size_t pos = first ? *first : c.shown.size();
     c.shown.clearSelection();
-    const EntryTable& table = c.set.entries(kind);
     PasteProgress progress(c.ui, items->size());
 
     // An alternatives file stays with an entry only when this set has that group.
     std::unordered_set<std::string> groups;
     for (const AltRow& m : c.set.cdsAlt.rows())
         groups.insert(m.altFileName);
-    std::unordered_set<ServiceKey, ServiceKeyHash> added;
+    // The identities in the bouquet: its rows, which its table rows match, and what this paste adds.
+    std::unordered_set<ServiceKey, ServiceKeyHash> inBouquet;
+    inBouquet.reserve(c.shown.size() + items->size());
+    for (const DetRow& r : c.shown.rows())
+        inBouquet.insert(r.key());
     DuplicateQuestion duplicates(c.ui);
     std::vector<EntryRow> entries;
     int count = 0;
@@ -189,11 +192,11 @@ int PasteIntoShownBouquet(ListsContext& c, ClipboardContext& clip) {
         if (kind == BouquetKind::Provider && (e.T != kEntryService || !e.Descr.empty())) continue;
         if (IsServiceKind(e.T)) {
             const ServiceKey key = e.key();
-            if (!c.fileOptions.AllowDuplicates && (table.find(setNr, key) >= 0 || added.count(key))) {
+            if (!c.fileOptions.AllowDuplicates && inBouquet.count(key)) {
                 duplicates.ask(e.Name, c.shown.DetName());
                 continue;
             }
-            added.insert(key);
+            inBouquet.insert(key);
             const long t = c.set.cdsSERV.find(key);
             if (t >= 0) {
                 e.AceNr = c.set.cdsSERV[static_cast<size_t>(t)].servAceNr;

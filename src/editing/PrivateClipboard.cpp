@@ -133,7 +133,7 @@ ClipItem ItemOf(const ServiceRecord& r, const FileSetOptions& options) {
     s.servFlags = r.servFlags & 0x7F;
     s.servSTC = r.servSTC;
     s.servTrExtra = r.ServTrExtra;
-    s.servCleanName = CleanText(r.servName, options.Transliteration);
+    s.servCleanName = e.Name;
     s.servCleanNameUpper = UpperAscii(s.servCleanName);
     s.servExtra = r.ServExtra;
     s.servSatSystem = r.ServSatSystem;
