@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 #include "Numbers.h"
 
@@ -58,23 +59,35 @@ std::vector<size_t> Compact(std::vector<Row>& rows, const std::vector<bool>& mar
     return moved;
 }
 
-// Points an index at the rows' new positions; entries of removed rows go. Returns false when a
-// removed row held a key that other rows share (their first must then take the key over).
+// Points an index at the rows' new positions; entries of removed rows go. When some rows share a
+// key, the keys of removed entries are returned: the first row left with such a key takes it over.
 template <class Map>
-bool FollowRows(Map& index, const std::vector<size_t>& moved, size_t rowsBefore) {
+std::vector<typename Map::key_type> FollowRows(Map& index, const std::vector<size_t>& moved,
+                                               size_t rowsBefore) {
     const bool shared = index.size() < rowsBefore;
-    bool lostShared = false;
+    std::vector<typename Map::key_type> lost;
     for (auto it = index.begin(); it != index.end();) {
         const size_t to = moved[it->second];
         if (to == kGone) {
+            if (shared) lost.push_back(it->first);
             it = index.erase(it);
-            lostShared = lostShared || shared;
         } else {
             it->second = to;
             ++it;
         }
     }
-    return !lostShared;
+    return lost;
+}
+
+// Gives each lost key to the first row left that has it.
+template <class Map, class Rows, class KeyOf>
+void TakeOver(Map& index, const std::vector<typename Map::key_type>& lost, const Rows& rows, KeyOf keyOf) {
+    if (lost.empty()) return;
+    const std::unordered_set<typename Map::key_type, typename Map::hasher> wanted(lost.begin(), lost.end());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto key = keyOf(rows[i]);
+        if (wanted.count(key)) index.try_emplace(key, i);
+    }
 }
 
 }  // namespace
@@ -86,18 +99,12 @@ size_t ServiceTable::eraseRows(const std::vector<bool>& marked) {
     if (removed == 0) return 0;
     ++generation_;
     if (dirty_) return removed;
-    bool whole = FollowRows(byKey_, moved, before);
-    whole = FollowRows(byAceNr_, moved, before) && whole;
-    whole = FollowRows(byKeyAnyType_, moved, before) && whole;
-    // Rows sharing a removed row's key: the first of them that is left takes the key.
-    if (!whole) {
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            const ServiceRow& r = rows_[i];
-            byKey_.try_emplace(r.key(), i);
-            byAceNr_.try_emplace(r.servAceNr, i);
-            byKeyAnyType_.try_emplace(ServiceKey{r.servSID, r.servUniq, r.servTSID, r.servNID, 0}, i);
-        }
-    }
+    TakeOver(byKey_, FollowRows(byKey_, moved, before), rows_, [](const ServiceRow& r) { return r.key(); });
+    TakeOver(byAceNr_, FollowRows(byAceNr_, moved, before), rows_,
+             [](const ServiceRow& r) { return r.servAceNr; });
+    TakeOver(byKeyAnyType_, FollowRows(byKeyAnyType_, moved, before), rows_, [](const ServiceRow& r) {
+        return ServiceKey{r.servSID, r.servUniq, r.servTSID, r.servNID, 0};
+    });
     return removed;
 }
 
@@ -208,10 +215,9 @@ size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
     const size_t removed = before - rows_.size();
     if (removed == 0 || dirty_) return removed;
     // The indexes follow the rows in place; a removed row's shared key is found again.
-    if (!FollowRows(byKey_, moved, before)) {
-        for (size_t i = 0; i < rows_.size(); ++i)
-            byKey_.try_emplace(EntryKey{rows_[i].SetNr, rows_[i].key()}, i);
-    }
+    TakeOver(byKey_, FollowRows(byKey_, moved, before), rows_, [](const EntryRow& r) {
+        return EntryKey{r.SetNr, r.key()};
+    });
     for (auto& [setNr, positions] : bySet_) {
         size_t out = 0;
         for (size_t p : positions) {
