@@ -177,12 +177,14 @@ int PasteIntoShownBouquet(ListsContext& c, ClipboardContext& clip) {
         inBouquet.insert(r.key());
     DuplicateQuestion duplicates(c.ui);
     std::vector<EntryRow> entries;
+    std::vector<long> servicesOf;  // each entry's service position, -1 for none
     int count = 0;
     bool servicesAdded = false;
     for (size_t i = 0; i < items->size(); ++i) {
         const ClipItem& item = (*items)[i];
         progress.advance(i + 1);
         EntryRow e = item.entry;
+        long service = -1;
         e.SeqNr = 0;
         e.SetNr = setNr;
         e.AceNr = 0;
@@ -197,15 +199,17 @@ int PasteIntoShownBouquet(ListsContext& c, ClipboardContext& clip) {
                 continue;
             }
             inBouquet.insert(key);
-            const long t = c.set.cdsSERV.find(key);
+            long t = c.set.cdsSERV.find(key);
             if (t >= 0) {
                 e.AceNr = c.set.cdsSERV[static_cast<size_t>(t)].servAceNr;
             } else if (item.service) {
                 ServiceRow s = JoiningService(c, *item.service);
                 e.AceNr = s.servAceNr;
                 c.set.cdsSERV.append(std::move(s));
+                t = static_cast<long>(c.set.cdsSERV.size()) - 1;
                 servicesAdded = true;
             }
+            service = t;
             ++count;
         } else if (e.T == kEntryStream || e.T == kEntryStream4097) {
             ++count;
@@ -213,13 +217,17 @@ int PasteIntoShownBouquet(ListsContext& c, ClipboardContext& clip) {
         c.ui.logTr('i', "Service % added to User Bouquet %",
                    {e.T == kEntryRenamed ? e.Descr : e.Name, c.shown.DetName()});
         entries.push_back(std::move(e));
+        servicesOf.push_back(service);
     }
     // The rows are made once every service is in: their lock flags come from servLock.
     const EntryLocks locks(c.set);
     std::vector<DetRow> rows;
     rows.reserve(entries.size());
-    for (const EntryRow& e : entries)
-        rows.push_back(MakeDetRow(c.set, e, c.fileOptions, locks));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ServiceRow* service =
+            servicesOf[i] >= 0 ? &c.set.cdsSERV[static_cast<size_t>(servicesOf[i])] : nullptr;
+        rows.push_back(MakeDetRow(entries[i], service, c.fileOptions, locks));
+    }
     const size_t n = rows.size();
     if (n > 0) {
         c.shown.insertRows(c.set, pos, std::move(rows));

@@ -93,10 +93,12 @@ EntryLocks::EntryLocks(const FileSet& set) : set_(set) {
 }
 
 bool EntryLocks::locked(const EntryRow& e) const {
-    if (e.AceNr != 0) {
-        long s = set_.cdsSERV.findByAceNr(e.AceNr);
-        if (s >= 0 && set_.cdsSERV[static_cast<size_t>(s)].servLock == 1) return true;
-    }
+    const long s = e.AceNr != 0 ? set_.cdsSERV.findByAceNr(e.AceNr) : -1;
+    return locked(e, s >= 0 ? &set_.cdsSERV[static_cast<size_t>(s)] : nullptr);
+}
+
+bool EntryLocks::locked(const EntryRow& e, const ServiceRow* service) const {
+    if (service && service->servLock == 1) return true;
     if (byKey_.empty()) return false;
     const auto& rows = set_.cdsLock.rows();
     const ServiceKey key = e.key();
@@ -110,6 +112,13 @@ bool EntryLocks::locked(const EntryRow& e) const {
 }
 
 DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& options,
+                  const EntryLocks& locks) {
+    const bool marker = e.T == kEntryMarker || e.T == kEntryFastscan;
+    const long s = !marker && e.AceNr != 0 ? set.cdsSERV.findByAceNr(e.AceNr) : -1;
+    return MakeDetRow(e, s >= 0 ? &set.cdsSERV[static_cast<size_t>(s)] : nullptr, options, locks);
+}
+
+DetRow MakeDetRow(const EntryRow& e, const ServiceRow* service, const FileSetOptions& options,
                   const EntryLocks& locks) {
     DetRow r;
     r.Name = e.Name;
@@ -127,10 +136,8 @@ DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& o
     const bool marker = e.T == kEntryMarker || e.T == kEntryFastscan;
     r.typeText = marker ? kMarkerType : TrnsServType(e.ServType, options);
     if (!marker) {
-        long s = e.AceNr != 0 ? set.cdsSERV.findByAceNr(e.AceNr) : -1;
-        if (s >= 0) {
-            const ServiceRow& service = set.cdsSERV[static_cast<size_t>(s)];
-            switch (DeliveryOf(service)) {
+        if (service) {
+            switch (DeliveryOf(*service)) {
                 case ServiceDelivery::Terrestrial:
                     r.satPos.push_back('T');
                     break;
@@ -138,14 +145,14 @@ DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& o
                     r.satPos.push_back('C');
                     break;
                 default:
-                    r.satPos = FormatPosition(service.servPos);
+                    r.satPos = FormatPosition(service->servPos);
                     break;
             }
         } else if (e.T == kEntryStream || e.T == kEntryStream4097) {
             r.satPos = "IPTV";
         }
     }
-    r.locked = locks.locked(e);
+    r.locked = locks.locked(e, marker ? nullptr : service);
     return r;
 }
 

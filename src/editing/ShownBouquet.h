@@ -81,6 +81,8 @@ class EntryLocks {
   public:
     explicit EntryLocks(const FileSet& set);
     bool locked(const EntryRow& entry) const;
+    // The same for an entry whose service (by AceNr) the caller has found already; null for none.
+    bool locked(const EntryRow& entry, const ServiceRow* service) const;
 
   private:
     const FileSet& set_;
@@ -89,6 +91,9 @@ class EntryLocks {
 
 // A contents-list row for an entry, as showing the bouquet builds it.
 DetRow MakeDetRow(const FileSet& set, const EntryRow& entry, const FileSetOptions& options,
+                  const EntryLocks& locks);
+// The same with the entry's service (by AceNr) found already; null for none.
+DetRow MakeDetRow(const EntryRow& entry, const ServiceRow* service, const FileSetOptions& options,
                   const EntryLocks& locks);
 
 // Non-marker entries of the bouquets above the one at index under a TV or radio root (0 for
