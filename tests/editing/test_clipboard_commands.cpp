@@ -246,6 +246,21 @@ TEST(ClipboardEntries, CutEntriesMoveWithinOneSetAndDuplicatesAreAsked) {
     EXPECT_EQ(a.captions(), (Names{"\xe2\x98\x85 News", "Alpha", "\xe2\x98\x85 News"}));
 }
 
+TEST(ClipboardEntries, AProviderBouquetTakesPlainServiceEntriesOnly) {
+    MemoryClipboard board;
+    Instance a(board), b(board);
+    FillEntries(a);
+    a.shown.selectAll();
+    ASSERT_TRUE(CutOrCopyEntries(a.ctx, a.clip, false));
+    FillTarget(b);
+    b.bouquet(BouquetKind::Provider, "Prov", 0);
+    b.tree.attach(b.set);
+    b.show(b.provider(0));
+    // Its lines in "bouquets" are bare references: markers, own names and streams stay out.
+    EXPECT_EQ(PasteIntoShownBouquet(b.ctx, b.clip), 2);
+    EXPECT_EQ(b.captions(), (Names{"Alpha", "Gone"}));
+}
+
 TEST(ClipboardEntries, AlternativesFileOnlyWithItsGroupAndLocksFromTheService) {
     MemoryClipboard board;
     Instance a(board), b(board);
