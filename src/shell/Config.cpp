@@ -64,7 +64,7 @@ const T* GetField(const Config& c, const SettingDef& d) {
 
 // Reads values by their schema rows, so name, type, default and writing come from one table.
 class Reader {
-public:
+  public:
     Reader(SettingsStore& store, SecretStore& secrets, Config& config)
         : store_(store), secrets_(secrets), c_(config), schema_(ConfigSchema()) {}
 
@@ -105,7 +105,7 @@ public:
             read(QLatin1String(n));
     }
 
-private:
+  private:
     SettingsStore& store_;
     SecretStore& secrets_;
     Config& c_;
