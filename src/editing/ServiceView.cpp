@@ -365,6 +365,71 @@ bool ServiceView::refresh() {
     return true;
 }
 
+void ServiceView::rowsRemoved(const std::vector<bool>& removed) {
+    if (!set_) return;
+    const size_t left = static_cast<size_t>(std::count(removed.begin(), removed.end(), false));
+    if (set_->cdsSERV.generation() != generation_ + 1 || left != set_->cdsSERV.size()) {
+        refresh();
+        return;
+    }
+    std::vector<uint32_t> moved(removed.size(), kNoRow);
+    uint32_t next = 0;
+    for (size_t i = 0; i < removed.size(); ++i) {
+        if (!removed[i]) moved[i] = next++;
+    }
+    // Positions keep their relative order, so every sorted order stays sorted.
+    auto follow = [&](std::vector<uint32_t>& rows) {
+        size_t out = 0;
+        for (uint32_t r : rows) {
+            if (r < moved.size() && moved[r] != kNoRow) rows[out++] = moved[r];
+        }
+        rows.resize(out);
+    };
+    for (Prepared& p : prepared_) {
+        if (p.valid) follow(p.rows);
+    }
+    std::vector<int32_t> keep = selectedAce_;
+    std::optional<int32_t> currentAce = currentAce_;
+    generation_ = set_->cdsSERV.generation();
+    follow(sorted_);
+    rebuildFiltered();
+    std::vector<size_t> rows;
+    for (int32_t a : keep) {
+        if (auto v = rowOfAceNr(a)) rows.push_back(*v);
+    }
+    std::sort(rows.begin(), rows.end());
+    assignSelection(std::move(rows));
+    current_.reset();
+    currentAce_.reset();
+    if (currentAce) {
+        current_ = rowOfAceNr(*currentAce);
+        if (current_) currentAce_ = currentAce;
+    }
+}
+
+void ServiceView::flagsChanged() {
+    if (!set_) return;
+    std::vector<int32_t> keep = selectedAce_;
+    std::optional<int32_t> currentAce = currentAce_;
+    generation_ = set_->cdsSERV.generation();
+    const ServiceOrder byFlags = ServiceOrder::Column(ServCol::Flags);
+    prepared_[static_cast<size_t>(byFlags.id())].valid = false;
+    if (orderKind_ == byFlags) rebuildSorted();
+    rebuildFiltered();
+    std::vector<size_t> rows;
+    for (int32_t a : keep) {
+        if (auto v = rowOfAceNr(a)) rows.push_back(*v);
+    }
+    std::sort(rows.begin(), rows.end());
+    assignSelection(std::move(rows));
+    current_.reset();
+    currentAce_.reset();
+    if (currentAce) {
+        current_ = rowOfAceNr(*currentAce);
+        if (current_) currentAce_ = currentAce;
+    }
+}
+
 void ServiceView::reselect(std::optional<int32_t> aceNr) {
     clearSelection();
     current_.reset();

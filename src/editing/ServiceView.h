@@ -52,6 +52,13 @@ class ServiceView {
     // applied again and selected services stay selected. True when something was rebuilt.
     bool refresh();
     bool stale() const;
+    // The locks or flags of services were changed in place, by a view that was not stale: no row
+    // was added, removed or moved and no other field changed. The orders stay as sorted (only the
+    // flags column's is sorted again), the filter is applied again and selected services stay.
+    void flagsChanged();
+    // The marked table rows (removed.size() is the table's size before) were erased, and nothing
+    // else changed since the view was last in step: the orders drop them without sorting again.
+    void rowsRemoved(const std::vector<bool>& removed);
 
     // ServEdit: while set, a bulk command changes cdsSERV and the list fetches and draws nothing.
     void setServEdit(bool on) { servEdit_ = on; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 
@@ -95,10 +96,12 @@ EntryLocks::EntryLocks(const FileSet& set) : set_(set) {
 }
 
 bool EntryLocks::locked(const EntryRow& e) const {
-    if (e.AceNr != 0) {
-        long s = set_.cdsSERV.findByAceNr(e.AceNr);
-        if (s >= 0 && set_.cdsSERV[static_cast<size_t>(s)].servLock == 1) return true;
-    }
+    const long s = e.AceNr != 0 ? set_.cdsSERV.findByAceNr(e.AceNr) : -1;
+    return locked(e, s >= 0 ? &set_.cdsSERV[static_cast<size_t>(s)] : nullptr);
+}
+
+bool EntryLocks::locked(const EntryRow& e, const ServiceRow* service) const {
+    if (service && service->servLock == 1) return true;
     if (byKey_.empty()) return false;
     const auto& rows = set_.cdsLock.rows();
     const ServiceKey key = e.key();
@@ -112,6 +115,13 @@ bool EntryLocks::locked(const EntryRow& e) const {
 }
 
 DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& options,
+                  const EntryLocks& locks) {
+    const bool marker = e.T == kEntryMarker || e.T == kEntryFastscan;
+    const long s = !marker && e.AceNr != 0 ? set.cdsSERV.findByAceNr(e.AceNr) : -1;
+    return MakeDetRow(e, s >= 0 ? &set.cdsSERV[static_cast<size_t>(s)] : nullptr, options, locks);
+}
+
+DetRow MakeDetRow(const EntryRow& e, const ServiceRow* service, const FileSetOptions& options,
                   const EntryLocks& locks) {
     DetRow r;
     r.Name = e.Name;
@@ -132,10 +142,8 @@ DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& o
     const bool marker = e.T == kEntryMarker || e.T == kEntryFastscan;
     r.typeText = marker ? kMarkerType : TrnsServType(e.ServType, options);
     if (!marker) {
-        long s = e.AceNr != 0 ? set.cdsSERV.findByAceNr(e.AceNr) : -1;
-        if (s >= 0) {
-            const ServiceRow& service = set.cdsSERV[static_cast<size_t>(s)];
-            switch (DeliveryOf(service)) {
+        if (service) {
+            switch (DeliveryOf(*service)) {
                 case ServiceDelivery::Terrestrial:
                     r.satPos.push_back('T');
                     break;
@@ -143,14 +151,14 @@ DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& o
                     r.satPos.push_back('C');
                     break;
                 default:
-                    r.satPos = FormatPosition(service.servPos);
+                    r.satPos = FormatPosition(service->servPos);
                     break;
             }
         } else if (e.T == kEntryStream || e.T == kEntryStream4097) {
             r.satPos = "IPTV";
         }
     }
-    r.locked = locks.locked(e);
+    r.locked = locks.locked(e, marker ? nullptr : service);
     return r;
 }
 
@@ -477,7 +485,7 @@ void ShownBouquet::sortClick() {
     hooks_.shownBouquetChanged();
 }
 
-int ShownBouquet::deleteSelected(FileSet& set) {
+int ShownBouquet::deleteSelected(FileSet& set, bool showResult) {
     if (selected_.empty() || !kind_) return 0;
     const size_t selectedCount = selected_.size();
     if (ui_.ask(BoxKind::Question,
@@ -537,11 +545,38 @@ int ShownBouquet::deleteSelected(FileSet& set) {
     hooks_.shownBouquetChanged();
     if (count > 0) hooks_.setChanged();
     if (failed) return count;
-    if (options_.ShowResultMsg) {
+    if (showResult) {
         ui_.message(BoxKind::Info, selectedCount > 1 ? ui_.tr("% entries deleted", {std::to_string(count)})
                                                      : ui_.tr("Entry % deleted", {firstCaption}));
     }
     return count;
+}
+
+size_t ShownBouquet::eraseRows(const std::vector<bool>& marked) {
+    if (marked.size() != rows_.size()) return 0;
+    std::vector<size_t> newIndex(rows_.size(), SIZE_MAX);
+    std::vector<DetRow> kept;
+    kept.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (marked[i]) continue;
+        newIndex[i] = kept.size();
+        kept.push_back(std::move(rows_[i]));
+    }
+    const size_t removed = rows_.size() - kept.size();
+    if (removed == 0) return 0;
+    rows_ = std::move(kept);
+    std::vector<size_t> selected;
+    for (size_t s : selected_) {
+        if (newIndex[s] != SIZE_MAX) selected.push_back(newIndex[s]);
+    }
+    selected_ = std::move(selected);
+    if (current_)
+        current_ =
+            newIndex[*current_] != SIZE_MAX ? std::optional<size_t>(newIndex[*current_]) : std::nullopt;
+    changed_ = true;
+    renumber();
+    hooks_.shownBouquetChanged();
+    return removed;
 }
 
 std::optional<size_t> ShownBouquet::locateInServices(ServiceView& services) {

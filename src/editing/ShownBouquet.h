@@ -85,6 +85,8 @@ class EntryLocks {
   public:
     explicit EntryLocks(const FileSet& set);
     bool locked(const EntryRow& entry) const;
+    // The same for an entry whose service (by AceNr) the caller has found already; null for none.
+    bool locked(const EntryRow& entry, const ServiceRow* service) const;
 
   private:
     const FileSet& set_;
@@ -93,6 +95,9 @@ class EntryLocks {
 
 // A contents-list row for an entry, as showing the bouquet builds it.
 DetRow MakeDetRow(const FileSet& set, const EntryRow& entry, const FileSetOptions& options,
+                  const EntryLocks& locks);
+// The same with the entry's service (by AceNr) found already; null for none.
+DetRow MakeDetRow(const EntryRow& entry, const ServiceRow* service, const FileSetOptions& options,
                   const EntryLocks& locks);
 
 // Non-marker entries of the bouquets above the one at index under a TV or radio root (0 for
@@ -189,8 +194,13 @@ class ShownBouquet {
     bool sortDescending() const { return sortDescending_; }
 
     // DetDeleteEntryClick: deletes the selected rows and their table rows after the question.
-    // Returns the number deleted.
-    int deleteSelected(FileSet& set);
+    // Returns the number deleted. showResult off leaves out the closing box (a cut deletes so).
+    int deleteSelected(FileSet& set, bool showResult);
+    int deleteSelected(FileSet& set) { return deleteSelected(set, options_.ShowResultMsg); }
+
+    // Removes the marked rows (marked.size() == size()) without touching the table, whose rows the
+    // caller removes; the selection follows the rows that stay. Renumbers; DetChanged when any went.
+    size_t eraseRows(const std::vector<bool>& marked);
 
     // DetLocateInServices1Click: selects the entry's service in the services list (within its
     // filter) and returns its row there.

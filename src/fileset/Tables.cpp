@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 #include "Numbers.h"
 
@@ -36,6 +37,34 @@ void ServiceTable::reserve(size_t n) {
 void ServiceTable::reindex() {
     keyDirty_ = aceNrDirty_ = anyTypeDirty_ = true;
     ++generation_;
+}
+
+namespace {
+
+constexpr size_t kGone = static_cast<size_t>(-1);
+
+// Compacts rows, keeping the unmarked ones in order; returns each old position's new one.
+template <class Row>
+std::vector<size_t> Compact(std::vector<Row>& rows, const std::vector<bool>& marked) {
+    std::vector<size_t> moved(rows.size(), kGone);
+    size_t out = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i < marked.size() && marked[i]) continue;
+        if (out != i) rows[out] = std::move(rows[i]);
+        moved[i] = out++;
+    }
+    rows.resize(out);
+    return moved;
+}
+
+}  // namespace
+
+size_t ServiceTable::eraseRows(const std::vector<bool>& marked) {
+    const size_t before = rows_.size();
+    Compact(rows_, marked);
+    const size_t removed = before - rows_.size();
+    if (removed != 0) reindex();
+    return removed;
 }
 
 void ServiceTable::ensureKeyIndex() const {
@@ -159,15 +188,23 @@ void EntryTable::reindex() {
 }
 
 size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
-    size_t out = 0;
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        if (i < marked.size() && marked[i]) continue;
-        if (out != i) rows_[out] = std::move(rows_[i]);
-        ++out;
+    const size_t before = rows_.size();
+    const std::vector<size_t> moved = Compact(rows_, marked);
+    const size_t removed = before - rows_.size();
+    if (removed == 0) return removed;
+    // The bouquets' positions follow the rows in place; the identity index is built at its next use.
+    keyDirty_ = true;
+    if (setDirty_) return removed;
+    for (auto& [setNr, set] : bySet_) {
+        size_t out = 0;
+        set.numbered = 0;
+        for (size_t p : set.rows) {
+            if (moved[p] == kGone) continue;
+            set.rows[out++] = moved[p];
+            if (rows_[moved[p]].T != kEntryMarker) ++set.numbered;
+        }
+        set.rows.resize(out);
     }
-    size_t removed = rows_.size() - out;
-    rows_.resize(out);
-    if (removed != 0) reindex();
     return removed;
 }
 

@@ -270,6 +270,9 @@ class ServiceTable {
         if (rows_.size() != before) reindex();
         return before - rows_.size();
     }
+    // Removes the rows whose positions are marked (marked.size() == size()); the indexes follow
+    // the rows in place instead of being rebuilt, so removing a few rows of a large table is cheap.
+    size_t eraseRows(const std::vector<bool>& marked);
 
     // Row position by identity or by running number; -1 when none.
     long find(const ServiceKey& key) const;

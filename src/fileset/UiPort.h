@@ -13,7 +13,7 @@ namespace kestrova {
 enum class BoxKind { Info, Warning, Error, Question };
 enum class Answer { Ok, Yes, No, Cancel, YesToAll, NoToAll };
 // Which buttons a question offers.
-enum class Buttons { Ok, YesNo, YesNoCancel, YesNoYesToAll, YesNoYesToAllNoToAll };
+enum class Buttons { Ok, YesNo, YesNoCancel, YesNoYesToAll, YesNoYesToAllNoToAll, OkYesToAll };
 enum class WaitCommand { Init, Pos, Free };
 
 class UiPort {

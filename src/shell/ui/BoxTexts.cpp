@@ -116,6 +116,10 @@ Answer ShowBox(QWidget* parent, BoxKind kind, const QString& text, Buttons butto
                        {t.yesToAll, QMessageBox::YesRole, Answer::YesToAll},
                        {t.noToAll, QMessageBox::NoRole, Answer::NoToAll}};
             break;
+        case Buttons::OkYesToAll:
+            choices = {{t.ok, QMessageBox::AcceptRole, Answer::Ok},
+                       {t.yesToAll, QMessageBox::YesRole, Answer::YesToAll}};
+            break;
     }
     std::vector<QPushButton*> added;
     for (const Choice& c : choices)
