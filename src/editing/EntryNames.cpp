@@ -13,23 +13,46 @@ bool IsSeparator(char c) {
     return c == ' ' || c == '(' || c == '_';
 }
 
-// Every occurrence of word, found in any ASCII case, replaced by word as spelled.
-void ReplaceNoCase(std::string& text, const std::string& word) {
-    if (word.empty() || word.size() > text.size()) return;
-    const std::string lowerWord = LowerAscii(word);
-    const std::string lowerText = LowerAscii(text);
-    std::string out;
-    out.reserve(text.size());
-    size_t from = 0;
-    for (size_t at = lowerText.find(lowerWord); at != std::string::npos;
-         at = lowerText.find(lowerWord, from)) {
-        out.append(text, from, at - from);
-        out += word;
-        from = at + word.size();
+// A word of the list with its lower-case form, made once per command.
+struct ListWord {
+    std::string word;
+    std::string lower;
+};
+
+std::vector<ListWord> Prepare(const std::vector<std::string>& words) {
+    std::vector<ListWord> out;
+    out.reserve(words.size());
+    for (const std::string& w : words)
+        if (!w.empty()) out.push_back({w, LowerAscii(w)});
+    return out;
+}
+
+// Every occurrence of the word, found in any ASCII case, replaced by the word as spelled; lower is
+// the text's lower-case form and stays in step.
+void ReplaceNoCase(std::string& text, std::string& lower, const ListWord& w) {
+    size_t at = lower.find(w.lower);
+    while (at != std::string::npos) {
+        text.replace(at, w.word.size(), w.word);
+        at = lower.find(w.lower, at + w.word.size());
     }
-    if (from == 0) return;
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
+}
+
+std::string FormatName(std::string_view name, const std::vector<ListWord>& words) {
+    std::string s;
+    s.reserve(name.size() + 2);
+    s.push_back(' ');
+    s.append(Trim(LowerAscii(name)));
+    if (s.size() > 1) s[1] = AsciiUpper(s[1]);
+    for (size_t p = 2; p + 1 < s.size(); ++p) {
+        if (IsSeparator(s[p])) s[p + 1] = AsciiUpper(s[p + 1]);
+    }
+    s.push_back(' ');
+    if (!words.empty()) {
+        std::string lower = LowerAscii(s);
+        for (const ListWord& w : words)
+            ReplaceNoCase(s, lower, w);
+    }
+    return std::string(Trim(s));
 }
 
 // Renaming and formatting leave markers, sub-services, streams and groups alone.
@@ -48,15 +71,7 @@ bool ContainsControlBytes(std::string_view text) {
 }
 
 std::string FormatServiceName(std::string_view name, const std::vector<std::string>& words) {
-    std::string s(Trim(LowerAscii(name)));
-    if (!s.empty()) s[0] = AsciiUpper(s[0]);
-    for (size_t p = 1; p + 1 < s.size(); ++p) {
-        if (IsSeparator(s[p])) s[p + 1] = AsciiUpper(s[p + 1]);
-    }
-    s = " " + s + " ";
-    for (const std::string& w : words)
-        ReplaceNoCase(s, w);
-    return std::string(Trim(s));
+    return FormatName(name, Prepare(words));
 }
 
 void SetEntryNames(DetRow& row, char kind, std::string caption, std::string second) {
@@ -103,20 +118,22 @@ bool RenameEntry(ListsContext& c) {
 int FormatEntryNames(ListsContext& c, const std::vector<std::string>& words) {
     ShownBouquet& shown = c.shown;
     if (!shown.shown() || shown.isProvider() || shown.selectedCount() == 0) return 0;
+    const std::vector<ListWord> list = Prepare(words);
     int changed = 0;
     for (size_t i : shown.selection()) {
-        const DetRow& r = shown.row(i);
-        if (!Nameable(c, r)) continue;
-        std::string formatted = FormatServiceName(r.caption(), words);
-        if (formatted.empty()) continue;
-        std::string serviceName = r.T == kEntryRenamed ? r.secondName() : r.caption();
+        if (!Nameable(c, shown.row(i))) continue;
         DetRow& row = shown.mutableRow(i);
-        const DetRow before = row;
-        if (formatted != serviceName)
+        std::string formatted = FormatName(row.caption(), list);
+        if (formatted.empty()) continue;
+        const bool renamed = row.T == kEntryRenamed;
+        std::string serviceName = renamed ? row.secondName() : row.caption();
+        if (formatted != serviceName) {
+            if (!renamed || row.caption() != formatted) ++changed;
             SetEntryNames(row, kEntryRenamed, std::move(formatted), std::move(serviceName));
-        else
+        } else {
+            if (renamed || !row.Descr.empty()) ++changed;
             SetEntryNames(row, kEntryService, std::move(formatted), {});
-        if (row.Name != before.Name || row.Descr != before.Descr || row.T != before.T) ++changed;
+        }
     }
     shown.markChanged();
     shown.StoreDetails(c.set);

@@ -54,43 +54,72 @@ std::string PositionMarker(const FileSet& set, const std::string& pos) {
     return Framed(pos);
 }
 
-// Whether the rows just built end with a marker of that text, directly or above one row.
-bool MarkerNearby(const std::vector<DetRow>& out, const std::string& text) {
-    const size_t n = out.size();
-    for (size_t back = 1; back <= 2 && back <= n; ++back) {
-        const DetRow& r = out[n - back];
-        if (r.T == kEntryMarker && r.caption() == text) return true;
+// The two rows above the place being walked, as the list will hold them: whether each is a
+// marker (kind m), with its text.
+class RowsAbove {
+  public:
+    void push(const DetRow& r) {
+        if (r.T == kEntryMarker)
+            pushMarker(r.caption());
+        else
+            pushOther();
     }
-    return false;
-}
+    void pushMarker(const std::string& text) {
+        slots_[1] = std::move(slots_[0]);
+        slots_[0] = text;
+    }
+    void pushOther() {
+        slots_[1] = std::move(slots_[0]);
+        slots_[0].reset();
+    }
+    bool hasMarker(const std::string& text) const { return slots_[0] == text || slots_[1] == text; }
+
+  private:
+    std::optional<std::string> slots_[2];
+};
 
 // The walk both automatic commands share: key(row) is the compared value, none to pass a row over.
+// The first pass finds the places; only when there are any are the rows rebuilt, moved, not copied.
 template <class Key, class Text>
 int InsertMarkersAtChanges(ListsContext& c, Key key, Text markerText) {
     ShownBouquet& shown = c.shown;
     if (!shown.shown() || shown.size() == 0) return 0;
     Progress progress(c.ui, shown.size());
-    std::vector<DetRow> out;
-    out.reserve(shown.size() + shown.size() / 8);
+    struct Insertion {
+        size_t before;
+        std::string text;
+    };
+    std::vector<Insertion> insertions;
+    RowsAbove above;
     std::string last;
-    int inserted = 0;
     for (size_t i = 0; i < shown.size(); ++i) {
         progress.at(i);
         const DetRow& r = shown.row(i);
         if (std::optional<std::string> value = key(r); value && *value != last) {
             last = std::move(*value);
             std::string text = markerText(last);
-            if (!MarkerNearby(out, text)) {
-                out.push_back(MarkerRow(text, shown.DetSetNr(), c.fileOptions.Transliteration));
-                ++inserted;
+            if (!above.hasMarker(text)) {
+                insertions.push_back({i, std::move(text)});
+                above.pushMarker(insertions.back().text);
             }
         }
-        out.push_back(r);
+        above.push(r);
     }
-    if (inserted > 0) shown.replaceRows(std::move(out));
+    if (!insertions.empty()) {
+        std::vector<DetRow> out;
+        out.reserve(shown.size() + insertions.size());
+        size_t next = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            for (; next < insertions.size() && insertions[next].before == i; ++next)
+                out.push_back(
+                    MarkerRow(insertions[next].text, shown.DetSetNr(), c.fileOptions.Transliteration));
+            out.push_back(std::move(shown.mutableRow(i)));
+        }
+        shown.replaceRows(std::move(out));
+    }
     shown.StoreDetails(c.set);
     c.hooks.updateCounters();
-    return inserted;
+    return static_cast<int>(insertions.size());
 }
 
 // The trimmed text of a marker input, or none when cancelled or refused.
