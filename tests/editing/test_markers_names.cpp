@@ -286,6 +286,11 @@ TEST(EntryNames, FormattingRenamesWhatChangesAndLeavesMarkersStreamsAndGroupsAlo
     EXPECT_EQ(n.rows(), (Names{"Das Erste", "ZDF", "Arte", "[MARKER]", "WEB TV"}));
     EXPECT_EQ(n.kinds(), "nnrmx");
     EXPECT_EQ(n.stored(), n.rows());
+    // The store kept every identity in its place: lookups and counts of the bouquet still hold.
+    for (size_t i = 0; i < n.shown.size(); ++i)
+        EXPECT_EQ(n.set.cdsFTV.find(0, n.shown.row(i).key()),
+                  static_cast<long>(n.set.cdsFTV.rowsOfSet(0)[i]));
+    EXPECT_EQ(n.set.cdsFTV.numberedCount(0), 4u);
 
     // An entry that stands for a group keeps its name.
     Named g;
