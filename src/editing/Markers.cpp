@@ -36,6 +36,11 @@ class Progress {
     bool on_;
 };
 
+// Markers belong to user bouquets; provider bouquets have none of these commands.
+bool EditsMarkers(const ShownBouquet& shown) {
+    return shown.shown() && !shown.isProvider();
+}
+
 std::string Framed(std::string_view text) {
     return "-- " + std::string(text) + " --";
 }
@@ -83,7 +88,7 @@ class RowsAbove {
 template <class Key, class Text>
 int InsertMarkersAtChanges(ListsContext& c, Key key, Text markerText) {
     ShownBouquet& shown = c.shown;
-    if (!shown.shown() || shown.size() == 0) return 0;
+    if (!EditsMarkers(shown) || shown.size() == 0) return 0;
     Progress progress(c.ui, shown.size());
     struct Insertion {
         size_t before;
@@ -146,7 +151,7 @@ DetRow MarkerRow(const std::string& text, int32_t setNr, bool transliteration) {
 
 bool InsertMarker(ListsContext& c) {
     ShownBouquet& shown = c.shown;
-    if (!shown.shown() || !shown.firstSelected()) return false;
+    if (!EditsMarkers(shown) || !shown.firstSelected()) return false;
     std::optional<std::string> text = AskMarkerText(c, {});
     if (!text) return false;
     const size_t at = *shown.firstSelected();
@@ -158,7 +163,7 @@ bool InsertMarker(ListsContext& c) {
 
 bool EditMarker(ListsContext& c) {
     ShownBouquet& shown = c.shown;
-    if (!shown.shown() || !shown.firstSelected()) return false;
+    if (!EditsMarkers(shown) || !shown.firstSelected()) return false;
     const size_t at = *shown.firstSelected();
     if (shown.row(at).T != kEntryMarker) return false;
     std::optional<std::string> text = AskMarkerText(c, shown.row(at).secondName());
@@ -195,7 +200,7 @@ int InsertMarkersPerPackage(ListsContext& c) {
 
 int RemoveEmptyMarkers(ListsContext& c) {
     ShownBouquet& shown = c.shown;
-    if (!shown.shown() || shown.size() == 0) return 0;
+    if (!EditsMarkers(shown) || shown.size() == 0) return 0;
     Progress progress(c.ui, shown.size());
     // Removing a marker never changes the rows after it, so each marker is judged by its next row.
     std::vector<DetRow> out;

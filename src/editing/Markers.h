@@ -1,6 +1,7 @@
 #pragma once
-// Markers in the shown bouquet: inserted and edited by hand, inserted wherever the satellite or the
-// package changes, and removed where they head nothing. Each command ends by storing the bouquet.
+// Markers in the shown user bouquet: inserted and edited by hand, inserted wherever the satellite or
+// the package changes, and removed where they head nothing. Each command ends by storing the
+// bouquet; in a provider bouquet none of them does anything.
 #include <string>
 
 #include "ListsContext.h"

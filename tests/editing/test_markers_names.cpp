@@ -180,6 +180,16 @@ TEST(Markers, InsertedAndEditedTextsAreTrimmedAndControlBytesRefused) {
     EXPECT_TRUE(EditMarker(b.ctx));
     EXPECT_EQ(b.ui.inputs.back().prefilled, "News");
     EXPECT_EQ(b.stored(), (Names{"A", "[Sport]", "B"}));
+
+    // Provider bouquets get no markers.
+    b.bouquet(BouquetKind::Provider, "P", 5);
+    b.entry(BouquetKind::Provider, 5, b.service("P1", 130));
+    b.show(b.provider(0));
+    b.shown.select(0);
+    b.ui.inputAnswers = {std::string("News")};
+    EXPECT_FALSE(InsertMarker(b.ctx));
+    EXPECT_EQ(InsertMarkersPerSatellite(b.ctx), 0);
+    EXPECT_EQ(b.shown.size(), 1u);
 }
 
 TEST(EntryNames, FormatServiceNameFollowsTheCapitalisationRuleAndTheWordList) {
