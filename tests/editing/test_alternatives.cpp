@@ -405,3 +405,57 @@ TEST(AltSaved, GroupsFollowTheirBouquetThroughRenameCopyAndDelete) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a copy of the real set: a group of two services made in its first TV bouquet is written as
+// its own file and named by the bouquet's line, and reads back whole.
+TEST(AltRealSet, AGroupOfTwoServicesIsWrittenIntoTheRealSetAndReadBack) {
+    KESTROVA_REQUIRE_REAL_SET();
+    test::TempDir dir;
+    test::CopyFolder(test::RealSetPath(), dir.path());
+    std::string file, bouquetFile;
+    std::vector<int32_t> sids;
+    {
+        test::SavingApp app;
+        ASSERT_TRUE(app.open(dir.path())) << app.ui.logText();
+        ASSERT_TRUE(app.shown.shown());
+        std::optional<size_t> at;
+        for (size_t i = 0; i < app.shown.size() && !at; ++i) {
+            const DetRow& r = app.shown.row(i);
+            if (r.T == kEntryService && r.AceNr != 0 && r.typeText != "Data" && r.AltFilename.empty()) at = i;
+        }
+        ASSERT_TRUE(at);
+        const DetRow entry = app.shown.row(*at);
+        app.shown.select(*at);
+        AlternativesPanel panel;
+        ASSERT_TRUE(AddAlternatives(app.ctx(), panel));
+        file = panel.fileName;
+        // The first other service of the entry's type joins it.
+        std::optional<size_t> other;
+        for (size_t v = 0; v < app.view.rowCount() && !other; ++v) {
+            const ServiceRow& s = app.view.service(v);
+            if (s.key() != entry.key() && s.servType == entry.ServType) other = v;
+        }
+        ASSERT_TRUE(other);
+        app.view.setSelection({*other});
+        ASSERT_EQ(DropServicesOnAlternatives(app.ctx(), panel, std::nullopt), 1);
+        for (const AltListRow& r : panel.rows)
+            sids.push_back(r.SID);
+        bouquetFile = app.shown.DetFileName();
+        ASSERT_TRUE(app.session.save()) << app.ui.logText();
+    }
+    const std::string written = test::ReadFile(dir.path() / file);
+    EXPECT_TRUE(written.starts_with("#NAME ")) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3) << written;
+    EXPECT_NE(test::ReadFile(dir.path() / bouquetFile)
+                  .find("#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + file + "\" ORDER BY bouquet\r\n"),
+              std::string::npos);
+
+    test::SavingApp again;
+    ASSERT_TRUE(again.open(dir.path())) << again.ui.logText();
+    EXPECT_EQ(again.session.lastOpenErrors().total(), 0) << again.ui.logText();
+    EXPECT_EQ(MemberSids(again.set(), file, again.shown.DetName()), sids);
+}
+
+}  // namespace
