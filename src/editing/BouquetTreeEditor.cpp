@@ -1,8 +1,7 @@
 #include "BouquetTreeEditor.h"
 
 #include <algorithm>
-#include <unordered_set>
-
+#include "AlternativesGroups.h"
 #include "NewBouquet.h"
 
 namespace kestrova {
@@ -116,24 +115,7 @@ bool BouquetTreeEditor::finishRename(const TreeItem& item, std::string newText) 
     ui_.logTr('i', "Bouquet % renamed to %", {old, newText});
 
     // The bouquet's alternatives groups carry its name: they follow it, or a save would orphan them.
-    if (item.kind != BouquetKind::Provider && old != newText) {
-        std::unordered_set<std::string> files;
-        if (shown_.shows(item.kind, node.data.Number)) {
-            for (const DetRow& r : shown_.rows()) {
-                if (r.hasAlternatives()) files.insert(r.AltFilename);
-            }
-        } else {
-            const EntryTable& table = set_->entries(item.kind);
-            for (size_t p : table.rowsOfSet(node.data.Number)) {
-                if (!table[p].AltFilename.empty()) files.insert(table[p].AltFilename);
-            }
-        }
-        AltTable& alt = set_->cdsAlt;
-        for (size_t i = 0; i < alt.size() && !files.empty(); ++i) {
-            if (alt[i].altBName == old && files.count(alt[i].altFileName))
-                alt.mutableRow(i).altBName = newText;
-        }
-    }
+    GroupsFollowRename(*set_, shown_, item.kind, node, old, newText);
 
     node.text = std::move(newText);
     if (item.kind == BouquetKind::Provider) set_->tree.providers().sortByText();
@@ -185,6 +167,7 @@ int BouquetTreeEditor::deleteSelected() {
         ui_.logTr('i', "\"%\" deleted from %", {node.text, root.text()});
         marked.push_back(item);
         const int32_t number = node.data.Number;
+        GroupsFollowDelete(*set_, shown_, item.kind, node);
         if (shown_.shows(item.kind, number)) shown_.discardRows();
         set_->entries(item.kind).eraseIf([number](const EntryRow& e) { return e.SetNr == number; });
     }

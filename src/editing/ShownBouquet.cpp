@@ -387,6 +387,15 @@ void ShownBouquet::reorder(const std::vector<size_t>& order) {
     hooks_.shownBouquetChanged();
 }
 
+void ShownBouquet::replaceRows(std::vector<DetRow> rows) {
+    rows_ = std::move(rows);
+    selected_.clear();
+    current_.reset();
+    renumber();
+    markChanged();
+    hooks_.shownBouquetChanged();
+}
+
 std::optional<size_t> ShownBouquet::firstSelected() const {
     if (selected_.empty()) return std::nullopt;
     return selected_.front();

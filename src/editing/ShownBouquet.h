@@ -172,6 +172,9 @@ class ShownBouquet {
     // The rows in a new order (order[i] is the old position of row i): the selection is emptied,
     // the rows renumbered and the change marked. The table rows stay; the next store writes the order.
     void reorder(const std::vector<size_t>& order);
+    // The rows replaced by a list a command rebuilt in one pass: the selection is emptied, the rows
+    // renumbered and the change marked. The table rows follow at the next store.
+    void replaceRows(std::vector<DetRow> rows);
 
     // Selection, as ascending row positions; the current row is the one to scroll into view.
     const std::vector<size_t>& selection() const { return selected_; }

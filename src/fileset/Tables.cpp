@@ -266,6 +266,21 @@ void EntryTable::replaceSet(int32_t setNr, std::vector<EntryRow> rows) {
             append(std::move(r));
         return;
     }
+    if (old != 0 && old == rows.size()) {
+        // The same identities in the same places (names or kinds edited): the index stays as it is.
+        SetRows& set = it->second;
+        bool sameKeys = true;
+        for (size_t i = 0; i < old && sameKeys; ++i)
+            sameKeys = rows_[set.rows[i]].key() == rows[i].key();
+        if (sameKeys) {
+            set.numbered = 0;
+            for (size_t i = 0; i < old; ++i) {
+                rows_[set.rows[i]] = std::move(rows[i]);
+                if (rows_[set.rows[i]].T != kEntryMarker) ++set.numbered;
+            }
+            return;
+        }
+    }
     if (old != 0) {
         // The bouquet's positions take the new rows in order; its identities are indexed anew, the
         // first row of an identity first.

@@ -1,0 +1,18 @@
+# Alternatives editing, markers and entry names: the core over hand-made sets and saved fixtures.
+kestrova_add_gtest(test_alternatives_editing
+  LABELS alternatives
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/test_alternatives.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_markers_names.cpp
+  LIBS kestrova_editing)
+
+# The alternatives list's Qt model on the offscreen platform.
+if(TARGET kestrova_editing_ui)
+  add_executable(alternatives_test_ui_model ${CMAKE_CURRENT_LIST_DIR}/test_ui_alternatives_model.cpp)
+  target_link_libraries(alternatives_test_ui_model PRIVATE kestrova_editing_ui kestrova_testsupport Qt6::Test)
+  target_include_directories(alternatives_test_ui_model PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  set_target_properties(alternatives_test_ui_model PROPERTIES AUTOMOC ON)
+  add_test(NAME alternatives_test_ui_model COMMAND alternatives_test_ui_model)
+  set_tests_properties(alternatives_test_ui_model PROPERTIES
+    LABELS alternatives ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
+endif()
