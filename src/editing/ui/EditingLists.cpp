@@ -26,6 +26,7 @@
 #include "ListDragDrop.h"
 #include "ListMenus.h"
 #include "MakeBouquet.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "ServicesModel.h"
@@ -36,15 +37,6 @@
 namespace kestrova::ui {
 
 namespace {
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string ToBytes(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
 
 // The rows of a view's selection, ascending.
 std::vector<size_t> SelectedRows(const QAbstractItemView* view) {

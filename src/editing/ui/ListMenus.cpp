@@ -1,12 +1,9 @@
 #include "ListMenus.h"
+#include "QtText.h"
 
 namespace kestrova::ui {
 
 namespace {
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 PopupEntry Add(QMenu* menu, const char* objectName, const char* english) {
     QAction* a = menu->addAction(MenuCaption(english));

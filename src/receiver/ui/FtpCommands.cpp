@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "ListReload.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"
 #include "SendFollowUp.h"
@@ -15,10 +16,6 @@
 namespace kestrova::ui {
 
 namespace {
-
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 // Translation as the calling window, for messages with their arguments in a vector.
 FtpTranslate TranslateAs(const Translator& translator, std::string window) {
@@ -92,15 +89,15 @@ bool FtpCommands::trustCertificate(const std::string& sha256, bool replacesPin) 
         replacesPin ? main_.ztLngTrns(
                           "The Dreambox now presents a different TLS certificate than the one you "
                           "trusted.~SHA-256 fingerprint:~%~~Trust this certificate for profile \"%\"?",
-                          {fingerprint, S(main_.config().ProfilesName)})
+                          {fingerprint, ToBytes(main_.config().ProfilesName)})
                     : main_.ztLngTrns(
                           "The TLS certificate of the Dreambox is not trusted.~SHA-256 "
                           "fingerprint:~%~~Trust this certificate for profile \"%\"?",
-                          {fingerprint, S(main_.config().ProfilesName)});
+                          {fingerprint, ToBytes(main_.config().ProfilesName)});
     if (main_.port().ask(BoxKind::Warning, question, Buttons::YesNo) != Answer::Yes) return false;
     StorePinnedFingerprint(main_.settings(), main_.config(), sha256);
     main_.port().logTr('i', "TLS certificate % trusted for profile \"%\".",
-                       {fingerprint, S(main_.config().ProfilesName)});
+                       {fingerprint, ToBytes(main_.config().ProfilesName)});
     return true;
 }
 
@@ -114,8 +111,8 @@ SendOptions FtpCommands::sendOptions(bool quick) {
     o.quick = quick;
     o.quickAction =
         ChooseQuickAction({c.QuickFTPReload, c.QuickFTPReboot, c.QuickFTPCustomCmd, c.QuickFTPNothing});
-    o.userTelnetCmd = S(c.UserTelnetCmd);
-    o.piconFolder = S(c.ProfilePathPicons.isEmpty() ? c.LocalPathPicons : c.ProfilePathPicons);
+    o.userTelnetCmd = ToBytes(c.UserTelnetCmd);
+    o.piconFolder = ToBytes(c.ProfilePathPicons.isEmpty() ? c.LocalPathPicons : c.ProfilePathPicons);
     return o;
 }
 
@@ -152,7 +149,8 @@ void FtpCommands::telnet(TelnetCommand command) {
     const Config& c = main_.config();
     WebSettings web = WebSettingsFromConfig(c, main_.settings());
     telnet_->start(main_.port(), &dialogSink(), TelnetEndpointFor(web), command,
-                   TelnetParamsFor(web, S(c.UserTelnetCmd), S(c.DreamboxCmdPrompt), S(c.RemotePathPicons)),
+                   TelnetParamsFor(web, ToBytes(c.UserTelnetCmd), ToBytes(c.DreamboxCmdPrompt),
+                                   ToBytes(c.RemotePathPicons)),
                    TelnetLimits{}, {});
 }
 

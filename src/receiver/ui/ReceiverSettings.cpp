@@ -1,15 +1,12 @@
 #include "ReceiverSettings.h"
 
 #include "Profiles.h"
+#include "QtText.h"
 #include "SettingsStore.h"
 
 namespace kestrova {
 
-namespace {
-std::string S(const QString& s) {
-    return s.toStdString();
-}
-}  // namespace
+using ui::ToBytes;
 
 QString ProfileFingerprintName(int index) {
     return ProfileValueName("Profiles FTP TLS Fingerprint ", index);
@@ -18,7 +15,7 @@ QString ProfileFingerprintName(int index) {
 std::string PinnedFingerprint(SettingsStore& store, const Config& config) {
     int index = FindStoredProfile(store, config.ProfilesName);
     QString name = index >= 0 ? ProfileFingerprintName(index) : QString(kCurrentFingerprintName);
-    return NormalizeFingerprint(S(store.readString(name, QString(), false)));
+    return NormalizeFingerprint(ToBytes(store.readString(name, QString(), false)));
 }
 
 void StorePinnedFingerprint(SettingsStore& store, const Config& config, const std::string& sha256) {
@@ -32,27 +29,27 @@ void StorePinnedFingerprint(SettingsStore& store, const Config& config, const st
 
 FtpSettings FtpSettingsFromConfig(const Config& c, SettingsStore& store) {
     FtpSettings s;
-    s.host = S(c.DBIP);
-    s.port = S(c.DBFTPPort);
-    s.user = S(c.DBUsername);
-    s.password = S(c.DBPassword);
+    s.host = ToBytes(c.DBIP);
+    s.port = ToBytes(c.DBFTPPort);
+    s.user = ToBytes(c.DBUsername);
+    s.password = ToBytes(c.DBPassword);
     s.passive = c.FTPPassive;
     s.tls = c.FTPSSL;
     s.ipv6 = c.IPV6;
-    s.pathServices = S(c.PathServices);
-    s.pathUserBouquets = S(c.PathUserBouquets);
-    s.pathSatellites = S(c.PathSatellites);
-    s.remotePathPicons = S(c.RemotePathPicons);
+    s.pathServices = ToBytes(c.PathServices);
+    s.pathUserBouquets = ToBytes(c.PathUserBouquets);
+    s.pathSatellites = ToBytes(c.PathSatellites);
+    s.remotePathPicons = ToBytes(c.RemotePathPicons);
     s.trust.pinnedSha256 = PinnedFingerprint(store, c);
     return s;
 }
 
 WebSettings WebSettingsFromConfig(const Config& c, SettingsStore& store) {
     WebSettings s;
-    s.host = S(c.DBIP);
-    s.httpPort = S(c.DBHTTPPort);
-    s.user = S(c.DBUsername);
-    s.password = S(c.DBPassword);
+    s.host = ToBytes(c.DBIP);
+    s.httpPort = ToBytes(c.DBHTTPPort);
+    s.user = ToBytes(c.DBUsername);
+    s.password = ToBytes(c.DBPassword);
     s.ssl = c.SSL;
     s.ipv6 = c.IPV6;
     s.trust.pinnedSha256 = PinnedFingerprint(store, c);

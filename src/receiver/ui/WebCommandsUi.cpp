@@ -16,6 +16,7 @@
 #include "EditingLists.h"
 #include "KeyStrokes.h"
 #include "ListKeys.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"
 #include "TFormMain.h"
@@ -24,15 +25,6 @@
 namespace kestrova::ui {
 
 namespace {
-
-std::string S(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A tool button with the theme's icon where the desktop has one, else the standard one, else the text.
 QToolButton* Button(QWidget* parent, const char* name, const char* text, const char* themeIcon,
@@ -144,12 +136,12 @@ void WebCommandsUi::buildActiveServiceLine() {
 }
 
 void WebCommandsUi::retranslate() {
-    zapInfo_->setText(Q(main_.ztLngTrns("Currently active service on")));
-    volume_->setToolTip(Q(main_.ztLngTrns("Volume")));
-    volumeDown_->setToolTip(Q(main_.ztLngTrns("Volume down")));
-    volumeUp_->setToolTip(Q(main_.ztLngTrns("Volume up")));
-    muteOn_->setToolTip(Q(main_.ztLngTrns("Mute")));
-    muteOff_->setToolTip(Q(main_.ztLngTrns("Unmute")));
+    zapInfo_->setText(FromBytes(main_.ztLngTrns("Currently active service on")));
+    volume_->setToolTip(FromBytes(main_.ztLngTrns("Volume")));
+    volumeDown_->setToolTip(FromBytes(main_.ztLngTrns("Volume down")));
+    volumeUp_->setToolTip(FromBytes(main_.ztLngTrns("Volume up")));
+    muteOn_->setToolTip(FromBytes(main_.ztLngTrns("Mute")));
+    muteOff_->setToolTip(FromBytes(main_.ztLngTrns("Unmute")));
 }
 
 void WebCommandsUi::applyView(const ActiveServiceView& view) {
@@ -164,14 +156,14 @@ void WebCommandsUi::applyView(const ActiveServiceView& view) {
              std::initializer_list<QWidget*>{volumeUp_, volumeDown_, volume_, zapInfo_, zapInfo2_})
             w->show();
     }
-    if (view.zapInfo) zapInfo2_->setText(Q(*view.zapInfo));
+    if (view.zapInfo) zapInfo2_->setText(FromBytes(*view.zapInfo));
     if (view.muted) {
         muteOff_->setVisible(*view.muted);
         muteOn_->setVisible(!*view.muted);
     }
     if (view.volume) volume_->setValue(std::clamp(*view.volume, 0, 100));
     if (view.signalVisible) signal_->setVisible(*view.signalVisible);
-    if (view.signalText) signal_->setText(Q(*view.signalText));
+    if (view.signalText) signal_->setText(FromBytes(*view.signalText));
 }
 
 int WebCommandsUi::settingsVersion() const {
@@ -184,7 +176,7 @@ RefreshOptions WebCommandsUi::refreshOptions() const {
     o.showActiveService = c.ShowActiveService;
     o.showSignalStrength = c.ShowSignalStrength;
     o.settingsVersion = settingsVersion();
-    o.profileName = S(c.ProfilesName);
+    o.profileName = ToBytes(c.ProfilesName);
     return o;
 }
 

@@ -9,16 +9,13 @@
 
 #include "Config.h"
 #include "ListModels.h"
+#include "QtText.h"
 #include "TFormMain.h"
 #include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
 namespace {
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 class PlaceholderLists : public MainLists {
   public:

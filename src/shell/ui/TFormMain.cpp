@@ -24,6 +24,7 @@
 #include "MenuStates.h"
 #include "OptionsModel.h"
 #include "Profiles.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "TFormAbout.h"
@@ -40,10 +41,6 @@ static void InitKestrovaResources() {
 namespace kestrova::ui {
 
 namespace {
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Hints wait 800 ms, follow each other after 250 ms and stay 2000 ms.
 class HintTimingStyle : public QProxyStyle {
@@ -109,12 +106,6 @@ class ProfilePanel : public QFrame {
     QSize minimumSizeHint() const override { return {60, QFrame::minimumSizeHint().height()}; }
 };
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 }  // namespace
 
@@ -213,7 +204,8 @@ namespace {
 // A dialog translates itself once when it is created.
 void TranslateAtCreation(QWidget* window, const std::string& language, const LanguageTable& table) {
     KeepBuiltInTexts(window);
-    if (!IsEnglishName(Q(language))) ApplyScreenTexts(window, ScreenTexts(table, S(window->objectName())));
+    if (!IsEnglishName(FromBytes(language)))
+        ApplyScreenTexts(window, ScreenTexts(table, ToBytes(window->objectName())));
 }
 }  // namespace
 
@@ -428,9 +420,9 @@ void TFormMain::setStatusPanel(int panel, std::string_view text) {
 void TFormMain::StatusBarShowIPInfo() {
     const Config& c = config();
     setStatusPanel(0, ztLngTrns("Profile:") + " " +
-                          (c.ProfilesName.isEmpty() ? std::string("(none)") : S(c.ProfilesName)));
-    setStatusPanel(1, ztLngTrns("IP Address") + ": " + S(c.DBIP) + " / " + "FTP Port: " + S(c.DBFTPPort) +
-                          " / " + "HTTP Port: " + S(c.DBHTTPPort));
+                          (c.ProfilesName.isEmpty() ? std::string("(none)") : ToBytes(c.ProfilesName)));
+    setStatusPanel(1, ztLngTrns("IP Address") + ": " + ToBytes(c.DBIP) + " / " + "FTP Port: " +
+                          ToBytes(c.DBFTPPort) + " / " + "HTTP Port: " + ToBytes(c.DBHTTPPort));
     setStatusPanel(3, ztLngTrns("Settings-type") + ": " + std::to_string(session_->set().SettingsVersion));
     setStatusPanel(
         4, ztLngTrns("Parental control") + (session_->set().BlackList ? ": Blacklist" : ": Whitelist"));
@@ -469,7 +461,7 @@ bool TFormMain::SelDir(std::string& dir, bool allowCreate) {
     }
     if (!ok) return false;
     dir = chosen;
-    config().GlobalPathData = Q(dir);
+    config().GlobalPathData = FromBytes(dir);
     return true;
 }
 
@@ -477,15 +469,15 @@ bool TFormMain::SelDir(std::string& dir, bool allowCreate) {
 
 void TFormMain::loadStartLanguage() {
     SettingsStore& s = settings();
-    language_ = S(s.readString("Language", "English", true));
+    language_ = ToBytes(s.readString("Language", "English", true));
     originalEnglish_ = false;
     LanguageTable table;
-    LanguageLoad load = LoadLanguage(context_.languageFolders, Q(language_), table);
-    bool ok =
-        load == LanguageLoad::Loaded || load == LanguageLoad::BuiltInEnglish || IsEnglishName(Q(language_));
+    LanguageLoad load = LoadLanguage(context_.languageFolders, FromBytes(language_), table);
+    bool ok = load == LanguageLoad::Loaded || load == LanguageLoad::BuiltInEnglish ||
+              IsEnglishName(FromBytes(language_));
     if (ok) {
         // A name with "english" in it loads no screen texts at start, only its messages.
-        if (!IsEnglishName(Q(language_))) ApplyScreenTexts(this, ScreenTexts(table, "FormMain"));
+        if (!IsEnglishName(FromBytes(language_))) ApplyScreenTexts(this, ScreenTexts(table, "FormMain"));
         msgTable_ = std::move(table);
         if (language_ == "English") originalEnglish_ = true;
     } else {
@@ -496,7 +488,7 @@ void TFormMain::loadStartLanguage() {
         originalEnglish_ = true;
         language_ = "English";
         msgTable_ = LanguageTable();
-        s.writeString("Language", Q(language_));
+        s.writeString("Language", FromBytes(language_));
     }
     translator_.setLanguage(language_, MessageMap(msgTable_));
 }
@@ -510,7 +502,7 @@ void TFormMain::buildLanguageMenu() {
     int i = 0;
     // English is always among them: it is built in.
     for (const QString& caption : FindLanguages(context_.languageFolders)) {
-        std::string name = S(caption);
+        std::string name = ToBytes(caption);
         QAction* a = menu->addAction(QString(caption).replace("&", "&&"));
         a->setObjectName(QString("ntLanguage%1").arg(i++));
         a->setData(caption);
@@ -524,17 +516,17 @@ void TFormMain::buildLanguageMenu() {
 void TFormMain::fmLanguageClick(const std::string& language) {
     LanguageTable table;
     QString why;
-    LanguageLoad load = LoadLanguage(context_.languageFolders, Q(language), table, &why);
+    LanguageLoad load = LoadLanguage(context_.languageFolders, FromBytes(language), table, &why);
     if (load != LanguageLoad::Loaded && load != LanguageLoad::BuiltInEnglish) {
         for (QAction* a : ui_->fmLanguage->actions())
             a->setChecked(a->data().toString().toStdString() == language_);
         std::string text = ztLngTrns(kLanguageMissingMessage, {language, language_});
-        if (load == LanguageLoad::Unreadable) text += "\n" + S(why);
+        if (load == LanguageLoad::Unreadable) text += "\n" + ToBytes(why);
         port_->message(BoxKind::Error, text);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    settings().writeString("Language", Q(language));
+    settings().writeString("Language", FromBytes(language));
     for (QAction* a : ui_->fmLanguage->actions())
         a->setChecked(a->data().toString().toStdString() == language);
     originalEnglish_ = false;
@@ -581,10 +573,10 @@ void TFormMain::_fmUpdateLanguageClick() {
         }
         for (QWidget* w : windows) {
             QString why;
-            if (!SaveLanguage(path, version, S(w->objectName()), S(language), CollectScreenTexts(w), true,
-                              false, true, *port_, &why)) {
-                port_->log('e', S(why));
-                port_->message(BoxKind::Error, S(why));
+            if (!SaveLanguage(path, version, ToBytes(w->objectName()), ToBytes(language),
+                              CollectScreenTexts(w), true, false, true, *port_, &why)) {
+                port_->log('e', ToBytes(why));
+                port_->message(BoxKind::Error, ToBytes(why));
                 break;
             }
         }
@@ -596,7 +588,7 @@ void TFormMain::_fmUpdateLanguageClick() {
 void TFormMain::applyLanguageTo(QWidget* window, const LanguageTable& table) {
     // Back to the built-in English first, so no text of the previous language stays behind.
     RestoreBuiltInTexts(window);
-    ApplyScreenTexts(window, ScreenTexts(table, S(window->objectName())));
+    ApplyScreenTexts(window, ScreenTexts(table, ToBytes(window->objectName())));
 }
 
 void TFormMain::lvServColumnsAdjust() {
@@ -647,7 +639,7 @@ void TFormMain::FormShow() {
     session_->set().BlackList = true;
     setStatusPanel(4, ztLngTrns("Parental control") + ": Blacklist");
 
-    if (config().Autoload && !config().Dir.isEmpty()) session_->openFolder(S(config().Dir));
+    if (config().Autoload && !config().Dir.isEmpty()) session_->openFolder(ToBytes(config().Dir));
 
     StatusBarShowIPInfo();
     setPaneTitles();
@@ -795,11 +787,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 // --- session hooks ----------------------------------------------------------------------------
 
 std::string TFormMain::lastUsedDirectory() {
-    return S(settings().readString("LastUsedDirectory", QString(), false));
+    return ToBytes(settings().readString("LastUsedDirectory", QString(), false));
 }
 
 void TFormMain::setLastUsedDirectory(const std::string& dir) {
-    settings().writeString("LastUsedDirectory", Q(dir));
+    settings().writeString("LastUsedDirectory", FromBytes(dir));
     settings().sync();
 }
 
@@ -829,7 +821,7 @@ void TFormMain::cbProfileNameSelect(int index) {
     if (!ApplyProfile(settings(), context_.secrets, config(), cbProfileName_->itemText(index))) return;
     StatusBarShowIPInfo();
     // The open set stays as it is but now belongs to the profile's data folder; the caption says so.
-    session_->set().Dir = S(config().Dir);
+    session_->set().Dir = ToBytes(config().Dir);
     if (session_->loaded()) setCaption("Kestrova - " + session_->set().Dir);
 }
 

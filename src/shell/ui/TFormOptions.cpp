@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ConnectionTests.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "Secrets.h"
@@ -25,12 +26,6 @@ constexpr const char* kWindow = "FormOptions";
 // Shown in place of a password in a box, whatever its length.
 constexpr std::string_view kShownPasswordMask = "********";
 
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 QColor ColorOf(int bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -223,7 +218,7 @@ void TFormOptions::setHints() {
     hint(u.eIP, qtr("Enter the IP address of the Dreambox (like 192.168.0.5 or ") + kExampleHostName +
                     qtr(" etc.)"));
     hint(u.ePassword,
-         qtr("Enter the password for the Dreambox (normally: %)", {S(DefaultReceiverPassword())}));
+         qtr("Enter the password for the Dreambox (normally: %)", {ToBytes(DefaultReceiverPassword())}));
     const char* where = "Enter the file path on the Dreambox where Kestrova should read and write ";
     hint(u.ePathServices, qtr(std::string(where) + "the services and bouquet files to and from"));
     hint(u.ePathUserBouquets, qtr(std::string(where) + "the user bouquet files to and from"));
@@ -548,8 +543,8 @@ Result TFormOptions::waitFor(std::function<Result()> job) {
 
 void TFormOptions::bTestIPClick() {
     if (busy_) return;
-    const std::string address = S(ui_->eIP->text().trimmed());
-    const std::string port = S(ui_->eHTTPPort->text().trimmed());
+    const std::string address = ToBytes(ui_->eIP->text().trimmed());
+    const std::string port = ToBytes(ui_->eHTTPPort->text().trimmed());
     if (address.empty()) {
         errorBox(ztLngTrns("You must first enter the Dreambox IP Address."));
         return;
@@ -673,7 +668,7 @@ void TFormOptions::refuseProfile(ProfileRefusal refusal, const QString& name) {
                      ztLngTrns(kNewProfileExistsEnd));
             return;
         case ProfileRefusal::NameTaken:
-            errorBox(ztLngTrns(kNameTakenMessage, {S(name)}));
+            errorBox(ztLngTrns(kNameTakenMessage, {ToBytes(name)}));
             ui_->eProfilename->setFocus();
             return;
         case ProfileRefusal::NoSelection:
@@ -791,7 +786,7 @@ void TFormOptions::browseFolder(QLineEdit* field) {
     Config& config = main_.config();
     const bool dataFolder = field == ui_->ePathLocalData || field == ui_->ePathGlobalData;
     const QString keptGlobal = config.GlobalPathData;
-    std::string dir = S(field->text());
+    std::string dir = ToBytes(field->text());
     const bool chosen = main_.port().selectDir(dir, dataFolder);
     // Only the data-folder buttons change the global data folder.
     if (!dataFolder) config.GlobalPathData = keptGlobal;

@@ -25,6 +25,7 @@
 #include "ListKeys.h"
 #include "ListMenus.h"
 #include "PanelGeometry.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"
 #include "SettingsStore.h"
@@ -37,15 +38,6 @@ namespace kestrova::ui {
 
 namespace {
 
-std::string S(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // A snapshot's file is waited for this often, and this many times.
 constexpr int kSnapshotPollMs = 200;
 constexpr int kSnapshotPolls = 75;
@@ -56,11 +48,11 @@ constexpr int kEventTimerMs = 5000;
 
 std::optional<std::string> SettingsDeinterlaceStore::read() {
     if (!store_.contains(kDeinterlaceModeValue)) return std::nullopt;
-    return S(store_.readString(kDeinterlaceModeValue, QString(), false));
+    return ToBytes(store_.readString(kDeinterlaceModeValue, QString(), false));
 }
 
 void SettingsDeinterlaceStore::write(const std::string& value) {
-    store_.writeString(kDeinterlaceModeValue, Q(value));
+    store_.writeString(kDeinterlaceModeValue, FromBytes(value));
     store_.sync();
 }
 
@@ -159,7 +151,7 @@ void StreamCommandsUi::buildMenu() {
 }
 
 void StreamCommandsUi::retranslate() {
-    auto tr = [this](const char* english) { return Q(main_.ztLngTrns(english)); };
+    auto tr = [this](const char* english) { return FromBytes(main_.ztLngTrns(english)); };
     fullscreen_->setText(tr("Fullscreen"));
     deinterlaceMenu_->setTitle(tr("Deinterlace mode"));
     audioMenu_->setTitle(tr("Audio Track"));
@@ -174,7 +166,7 @@ void StreamCommandsUi::preparePopup() {
     audioMenu_->clear();
     if (!controller_) return;
     for (const AudioTrackItem& item : controller_->audioTrackItems()) {
-        QAction* a = audioMenu_->addAction(Q(item.caption).replace('&', "&&"));
+        QAction* a = audioMenu_->addAction(FromBytes(item.caption).replace('&', "&&"));
         a->setCheckable(true);
         a->setChecked(item.checked);
         const int id = item.trackId;
@@ -267,7 +259,7 @@ void StreamCommandsUi::loadPlayer() {
     loaded_ = true;
     // Without "EnableVLC", a libvlc that is missing or too old: streaming stays off, silently.
     if (!main_.config().VLCActive) return;
-    library_ = VlcLibrary::Load(S(main_.config().VLCInstallDir));
+    library_ = VlcLibrary::Load(ToBytes(main_.config().VLCInstallDir));
     if (!library_) return;
     player_ = VlcPlayer::Create(library_);
     if (!player_) return;
@@ -333,7 +325,7 @@ void StreamCommandsUi::panelResized() {
 }
 
 void StreamCommandsUi::update(const StreamPanelState& s) {
-    panel_->setLabels(Q(s.service), Q(s.event), s.eventAfterService);
+    panel_->setLabels(FromBytes(s.service), FromBytes(s.event), s.eventAfterService);
     if (panel_->isVisible() != s.visible) {
         panel_->setVisible(s.visible);
         if (!s.visible && frames_) panel_->video()->clearPicture();
