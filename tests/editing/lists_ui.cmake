@@ -5,7 +5,6 @@ if(TARGET kestrova_editing_ui)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE kestrova_editing_ui Qt6::Test)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/shell)
-    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/shell/ui)
     target_compile_definitions(${name} PRIVATE
       KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
       KESTROVA_REAL_SET="${CMAKE_SOURCE_DIR}/../shared/fixtures/real-19e")

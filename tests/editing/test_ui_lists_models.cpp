@@ -6,8 +6,7 @@
 #include <QLineEdit>
 
 #include "ListColors.h"
-#include "ListMenus.h"
-#include "ui_TFormMain.h"
+#include "ListCommands.h"
 
 #include "lists_ui_support.h"
 

@@ -25,7 +25,7 @@ TEST(CleanText, TransliteratesRussianAndGreekWhenOn) {
     EXPECT_EQ(CleanText(novosti, false), novosti);
     EXPECT_EQ(CleanText("\xCE\x89\xCE\x89\xCE\x8A", true), "HHI");
     // Hard and soft signs differ between capital and small letters.
-        EXPECT_EQ(CleanText("\xD0\xAA|\xD0\xAC|\xD1\x8A|\xD1\x8C", true), "'|''|''|'");
+    EXPECT_EQ(CleanText("\xD0\xAA|\xD0\xAC|\xD1\x8A|\xD1\x8C", true), "'|''|''|'");
 }
 
 TEST(CleanText, LeavesLettersOutsideTheTable) {

@@ -84,8 +84,8 @@ TEST(Translator, FillsPlaceholdersInTheTemplateOnly) {
     Translator t;
     EXPECT_EQ(t.ztLngTrns("FormMain", "% renamed to % in %", {"a%", "b", "c~"}), "a% renamed to b in c~");
     EXPECT_EQ(t.ztLngTrns("FormMain", "one~two %", {}), "one\ntwo %");
-    t.setLanguage("Deutsch", {{"mFormMain.message.Files loaded", "Dateien geladen"},
-                              {"mFormMain.message.Blank", "  "}});
+    t.setLanguage("Deutsch",
+                  {{"mFormMain.message.Files loaded", "Dateien geladen"}, {"mFormMain.message.Blank", "  "}});
     EXPECT_EQ(t.ztLngTrns("FormMain", "Files loaded"), "Dateien geladen");
     EXPECT_EQ(t.ztLngTrns("FormMain", "Blank"), "Blank");
     EXPECT_EQ(t.ztLngTrns("FormOther", "Files loaded"), "Files loaded");

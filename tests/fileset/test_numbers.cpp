@@ -16,7 +16,8 @@ TEST(Numbers, StrictParsersTakeTheWholeTextOnly) {
     EXPECT_EQ(ParseHex("FFFF0000"), -65536);
     EXPECT_EQ(ParseHex("ffffffff"), -1);
     EXPECT_EQ(ParseHex("1f"), 31);
-    for (const char* bad : {"", "-", "123456789", "0x1F", "g", "1-"}) EXPECT_EQ(ParseHex(bad), std::nullopt) << bad;
+    for (const char* bad : {"", "-", "123456789", "0x1F", "g", "1-"})
+        EXPECT_EQ(ParseHex(bad), std::nullopt) << bad;
     EXPECT_EQ(ParseHexInRange("ffff", 0xFFFF), 0xFFFF);
     EXPECT_EQ(ParseHexInRange("10000", 0xFFFF), std::nullopt);
     EXPECT_EQ(ParseHexInRange("-1", 0xFFFF), std::nullopt);

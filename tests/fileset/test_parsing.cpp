@@ -23,10 +23,11 @@ TEST(ParseString, SplitsOnBlankAndColonWithFinalEmptyToken) {
         {"#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:",
          {"#SERVICE", "1", "0", "19", "283D", "3FB", "1", "C00000", "0", "0", "0", ""}},
         {"#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0::News One HD",
-         {"#SERVICE", "1", "0", "19", "283D", "3FB", "1", "C00000", "0", "0", "0", "", "News", "One", "HD", ""}},
-        {"#SERVICE 4097:0:1:0:0:0:0:0:0:0:file%3a/media/clip.ts:My Stream",
-         {"#SERVICE", "4097", "0", "1", "0", "0", "0", "0", "0", "0", "0", "file%3a/media/clip.ts", "My", "Stream",
+         {"#SERVICE", "1", "0", "19", "283D", "3FB", "1", "C00000", "0", "0", "0", "", "News", "One", "HD",
           ""}},
+        {"#SERVICE 4097:0:1:0:0:0:0:0:0:0:file%3a/media/clip.ts:My Stream",
+         {"#SERVICE", "4097", "0", "1", "0", "0", "0", "0", "0", "0", "0", "file%3a/media/clip.ts", "My",
+          "Stream", ""}},
         {"#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.x.tv\" ORDER BY bouquet",
          {"#SERVICE", "1", "134", "1", "0", "0", "0", "0", "0", "0", "0", "", "FROM", "BOUQUET",
           "\"alternatives.x.tv\"", "ORDER", "BY", "bouquet", ""}},
@@ -35,15 +36,18 @@ TEST(ParseString, SplitsOnBlankAndColonWithFinalEmptyToken) {
         {"a  b", {"a", "b", ""}},
         {"", {""}},
         {":::::", {""}},
-        {"\t s 11229000:22000000:1:2:192:2:0 \r", {"s", "11229000", "22000000", "1", "2", "192", "2", "0", ""}},
+        {"\t s 11229000:22000000:1:2:192:2:0 \r",
+         {"s", "11229000", "22000000", "1", "2", "192", "2", "0", ""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Tokens(ParseString, c.line), c.tokens) << c.line;
+    for (const Case& c : cases)
+        EXPECT_EQ(Tokens(ParseString, c.line), c.tokens) << c.line;
 }
 
 TEST(ParseString, VariantsUseTheirOwnSeparators) {
-    EXPECT_EQ(Tokens(ParseString2, "1:0:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.ace00.tv\" ORDER BY bouquet"),
-              (V{"1", "0", "1", "0", "0", "0", "0", "0", "0", "0",
-                 "FROM BOUQUET \"userbouquet.ace00.tv\" ORDER BY bouquet", ""}));
+    EXPECT_EQ(
+        Tokens(ParseString2, "1:0:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.ace00.tv\" ORDER BY bouquet"),
+        (V{"1", "0", "1", "0", "0", "0", "0", "0", "0", "0",
+           "FROM BOUQUET \"userbouquet.ace00.tv\" ORDER BY bouquet", ""}));
     EXPECT_EQ(Tokens(ParseString2, "1:0:1:445D:453:1:C00000:0:0:0:/var/x/y.tv"),
               (V{"1", "0", "1", "445D", "453", "1", "C00000", "0", "0", "0", "/var/x/y.tv", ""}));
     EXPECT_EQ(Tokens(ParseString3, "1_0_19_283D_3FB_1_C00000_0_0_0.png"),
@@ -97,7 +101,8 @@ TEST(CalcNameSpace, FollowsPositionAndOnidRules) {
         {"s", "1101", "1", "-5.0", "0", 4, "232652800"},
         {"s", "1101", "1", "-5.0", "0", 2, "-3276800"},
         {"s", "1101", "1", "180.1", "0", 4, std::to_string(1801 << 16)},
-        {"s", "1101", "1", "180.1", "0", 2, std::to_string(static_cast<int32_t>(static_cast<uint32_t>(-1799) << 16))},
+        {"s", "1101", "1", "180.1", "0", 2,
+         std::to_string(static_cast<int32_t>(static_cast<uint32_t>(-1799) << 16))},
         {"t", "1", "1", "0", "0", 4, "-286392320"},
         {"c", "1", "1", "0", "0", 4, "-65536"},
     };

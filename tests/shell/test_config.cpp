@@ -87,7 +87,7 @@ void Store(SettingsStore& s, const SettingDef& d, const QVariant& v) {
 }
 
 class ConfigTest : public ::testing::Test {
-protected:
+  protected:
     QString file() const { return Q(dir.path() / "Kestrova.ini"); }
     QString noPredecessor() const { return Q(dir.path() / "none.ini"); }
     void read(Config& c) {

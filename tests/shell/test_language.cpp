@@ -88,7 +88,7 @@ std::string DateLine(std::chrono::system_clock::time_point t) {
 }
 
 class SaveLanguageTest : public ::testing::Test {
-protected:
+  protected:
     QString file(const char* name) const { return Q(dir.path() / name); }
     std::vector<std::string> savedLines(const char* name) const {
         const std::string content = ReadFile(dir.path() / name);
@@ -184,7 +184,7 @@ TEST_F(SaveLanguageTest, AFileThatCannotBeReadOrWrittenIsLeftAlone) {
 }
 
 class LanguageFolders : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::filesystem::create_directories(user());
         std::filesystem::create_directories(installed());

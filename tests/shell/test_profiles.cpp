@@ -11,7 +11,7 @@ using namespace kestrova::test;
 namespace {
 
 class ProfilesTest : public ::testing::Test {
-protected:
+  protected:
     QString file() const { return Q(dir.path() / "Kestrova" / "Kestrova.ini"); }
     QString predecessor() const { return Q(dir.path() / "Quillmoor" / "Kestrova.ini"); }
     void SetUp() override {

@@ -11,7 +11,7 @@ using namespace kestrova::test;
 namespace {
 
 class SecretsTest : public ::testing::Test {
-protected:
+  protected:
     QString file() const { return Q(dir.path() / "Kestrova.ini"); }
     std::string fileText() const { return ReadFile(dir.path() / "Kestrova.ini"); }
     TempDir dir;

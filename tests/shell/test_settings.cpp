@@ -15,13 +15,13 @@ namespace {
 
 // No test may see the user's real folders.
 class TestPaths : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
 };
 const auto* const kTestPaths = ::testing::AddGlobalTestEnvironment(new TestPaths);
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     QString file() const { return Q(dir.path() / "Kestrova.ini"); }
     TempDir dir;
 };

@@ -17,7 +17,8 @@ size_t ScriptedUi::logCount(std::string_view needle) const {
 
 std::string ScriptedUi::logText() const {
     std::string s;
-    for (const LogRow& r : runLog.rows()) s += r.Severity + " " + r.Text + "\n";
+    for (const LogRow& r : runLog.rows())
+        s += r.Severity + " " + r.Text + "\n";
     return s;
 }
 
@@ -38,10 +39,11 @@ TempDir::~TempDir() {
     std::error_code ec;
     // Restore write bits first: tests make folders read-only.
     for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
-        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ec);
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
     }
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -70,8 +72,12 @@ void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& 
     }
 }
 
-std::filesystem::path FixturePath(std::string_view name) { return std::filesystem::path(KESTROVA_TEST_FIXTURES) / name; }
+std::filesystem::path FixturePath(std::string_view name) {
+    return std::filesystem::path(KESTROVA_TEST_FIXTURES) / name;
+}
 
-std::filesystem::path RealSetPath() { return std::filesystem::path(KESTROVA_REAL_SET); }
+std::filesystem::path RealSetPath() {
+    return std::filesystem::path(KESTROVA_REAL_SET);
+}
 
 }  // namespace kestrova::test

@@ -10,7 +10,7 @@
 namespace kestrova::test {
 
 class ScriptedUi : public BasicUiPort {
-public:
+  public:
     struct Box {
         BoxKind kind;
         std::string text;
@@ -31,7 +31,9 @@ public:
         dirAnswers.pop_front();
         return true;
     }
-    void showWait(WaitCommand cmd, int min, int max, int pos) override { waits.push_back({cmd, min, max, pos}); }
+    void showWait(WaitCommand cmd, int min, int max, int pos) override {
+        waits.push_back({cmd, min, max, pos});
+    }
     void setStatusPanel(int panel, std::string_view text) override {
         if (panel >= 0 && panel < 8) status[panel] = std::string(text);
     }
@@ -57,7 +59,7 @@ public:
 
 // A fresh temporary folder, removed with the object.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -65,7 +67,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

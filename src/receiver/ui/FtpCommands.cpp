@@ -11,7 +11,6 @@
 #include "TFormFTP.h"
 #include "WebActions.h"
 #include "ui_TFormFTP.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
@@ -168,19 +167,16 @@ void FtpCommands::unpackPicons() {
 
 // --- wiring -----------------------------------------------------------------------------------
 
-namespace {}  // namespace
-
 FtpCommands* InstallFtpCommands(TFormMain& main, ShellContext& context) {
     auto* commands = new FtpCommands(main, context);
     commands->setObjectName("FtpCommands");
     commands->formFTP();
-    Ui::TFormMain& f = main.form();
-    for (QAction* a : {f.tbFTP, f.fmFTP})
-        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFTPClick(); });
-    for (QAction* a : {f.tbFFTPDown, f.fmFFTPDown})
-        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPDownClick(); });
-    for (QAction* a : {f.tbFFTPUp, f.fmFFTPUp})
-        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPUpClick(); });
+    main.addCommands(commands,
+                     {
+                         {{"tbFTP", "fmFTP"}, [commands] { commands->tbFTPClick(); }},
+                         {{"tbFFTPDown", "fmFFTPDown"}, [commands] { commands->tbFFTPDownClick(); }},
+                         {{"tbFFTPUp", "fmFFTPUp"}, [commands] { commands->tbFFTPUpClick(); }},
+                     });
     return commands;
 }
 

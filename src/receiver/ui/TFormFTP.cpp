@@ -16,7 +16,6 @@
 #include "TFormMain.h"
 #include "TFormSelectiveReceive.h"
 #include "ui_TFormFTP.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
@@ -224,11 +223,7 @@ void TFormFTP::cbProfileNameSelect(int index) {
     if (!ApplyProfile(main_.settings(), commands_.shell().secrets, c, ui_->cbProfileName->itemText(index)))
         return;
     // The main window's own profile box follows.
-    if (auto* box = main_.form().sb->findChild<QComboBox*>("cbProfileName")) {
-        box->clear();
-        box->addItems(StoredProfileNames(main_.settings()));
-        box->setCurrentIndex(box->findText(c.ProfilesName, Qt::MatchExactly));
-    }
+    main_.refreshProfileBox();
     main_.StatusBarShowIPInfo();
     ui_->eIPAddress->setText(c.DBIP);
     ui_->eLLDir->setText(c.ProfilePathData);

@@ -20,7 +20,6 @@
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"
 #include "TFormMain.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
@@ -52,26 +51,10 @@ WebCommandsUi::WebCommandsUi(TFormMain& main, EditingLists& lists)
     });
     buildActiveServiceLine();
 
-    Ui::TFormMain& f = main_.form();
-    // Installed after the lists' own filter, so this one sees the zap key first.
-    f.lvServ->installEventFilter(this);
-    f.lvDet->installEventFilter(this);
-    connect(f.lvServ, &QAbstractItemView::doubleClicked, this, [this] {
-        if (ServiceListDoubleClick(lists_.options(), lists_.services().servEdit()) == ServiceListCommand::Zap)
-            zapServices();
-    });
-    connect(f.lvDet, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        const ShownBouquet& shown = lists_.shown();
-        const auto row = static_cast<size_t>(index.row());
-        if (index.row() < 0 || row >= shown.size()) return;
-        if (DetListDoubleClick(shown.row(row).T, lists_.options()) == DetListCommand::Zap) zapContents();
-    });
-
-    // The popup menus' "Zap to service" entries (their enable rules are the lists' own).
-    if (auto* a = main_.findChild<QAction*>("ServZAPtoservice1"))
-        connect(a, &QAction::triggered, this, [this] { zapServices(); });
-    if (auto* a = main_.findChild<QAction*>("DetZaptoservice"))
-        connect(a, &QAction::triggered, this, [this] { zapContents(); });
+    // The lists' "Zap to service" commands: popup entries, the zap key and the double click (their
+    // enable rules are the lists' own).
+    lists_.servicesCommands().bind("ServZAPtoservice1", this, [this] { zapServices(); });
+    lists_.contentsCommands().bind("DetZaptoservice", this, [this] { zapContents(); });
     // A language switch gives the line its new texts and refreshes it.
     connect(&main_, &TFormMain::languageSwitched, this, [this] {
         retranslate();
@@ -90,9 +73,7 @@ WebCommandsUi::~WebCommandsUi() {
 // --- the active-service line -------------------------------------------------------------------
 
 void WebCommandsUi::buildActiveServiceLine() {
-    QTableView* serv = main_.form().lvServ;
-    QWidget* pane = serv->parentWidget();
-    auto* line = new QWidget(pane);
+    auto* line = new QWidget(&main_);
     line->setObjectName("ActiveServiceLine");
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
@@ -124,10 +105,7 @@ void WebCommandsUi::buildActiveServiceLine() {
     row->addWidget(volumeUp_);
     row->addWidget(muteOn_);
     row->addWidget(muteOff_);
-    if (auto* box = qobject_cast<QBoxLayout*>(pane->layout())) {
-        const int at = box->indexOf(serv);
-        box->insertWidget(at < 0 ? 0 : at, line);
-    }
+    main_.addAboveServicesList(line);
     connect(volumeDown_, &QToolButton::clicked, this, [this] { volumeStep(false); });
     connect(volumeUp_, &QToolButton::clicked, this, [this] { volumeStep(true); });
     connect(muteOn_, &QToolButton::clicked, this, &WebCommandsUi::toggleMute);
@@ -281,24 +259,6 @@ bool WebCommandsUi::zapContents() {
 void WebCommandsUi::started() {
     retranslate();
     if (main_.config().ShowActiveService) armTimers();
-}
-
-bool WebCommandsUi::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const KeyStroke k = StrokeOf(static_cast<QKeyEvent*>(event));
-    Ui::TFormMain& f = main_.form();
-    if (watched == f.lvServ) {
-        if (ServiceListKey(k, lists_.options(), lists_.services().rowCount() > 0) != ServiceListCommand::Zap)
-            return false;
-        zapServices();
-    } else if (watched == f.lvDet) {
-        if (DetListKey(k, lists_.options()) != DetListCommand::Zap) return false;
-        zapContents();
-    } else {
-        return false;
-    }
-    event->accept();
-    return true;
 }
 
 WebCommandsUi* InstallWebCommands(TFormMain& main) {

@@ -1,6 +1,7 @@
 #include "TFormMain.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
@@ -106,7 +108,6 @@ class ProfilePanel : public QFrame {
     QSize minimumSizeHint() const override { return {60, QFrame::minimumSizeHint().height()}; }
 };
 
-
 }  // namespace
 
 TFormMain::TFormMain(ShellContext& context, PortFactory portFactory, MainListsFactory lists)
@@ -120,7 +121,11 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory, MainListsFa
 
     if (!dynamic_cast<HintTimingStyle*>(QApplication::style())) QApplication::setStyle(new HintTimingStyle);
 
-    lists_ = lists ? lists(*this) : MakePlaceholderLists(*this);
+    const ListWidgets listWidgets{ui_->lvServ,      ui_->lvDet,    ui_->lvAlt,     ui_->tv,
+                                  ui_->eName,       ui_->ePackage, ui_->cbTVRadio, ui_->cbSatName,
+                                  ui_->cbSatSystem, ui_->cbCrypto, ui_->_lDetName, ui_->ztPanelRL,
+                                  ui_->sLabel2};
+    lists_ = lists ? lists(*this, listWidgets) : MakePlaceholderLists(*this, listWidgets);
     altModel_ = new QStandardItemModel(0, 4, this);
     ui_->lvAlt->setModel(altModel_);
     for (QTableView* v : {ui_->lvServ, ui_->lvDet, ui_->lvAlt}) {
@@ -148,38 +153,35 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory, MainListsFa
     buildStatusBar();
     lvServColumnsAdjust();
 
-    connect(ui_->tbOpen, &QAction::triggered, this, &TFormMain::tbOpenClick);
-    connect(ui_->fmOpen, &QAction::triggered, this, &TFormMain::tbOpenClick);
-    connect(ui_->tbSave, &QAction::triggered, this, &TFormMain::tbSaveClick);
-    connect(ui_->fmSave, &QAction::triggered, this, &TFormMain::tbSaveClick);
-    connect(ui_->fmSaveAs, &QAction::triggered, this, &TFormMain::fmSaveAsClick);
-    connect(ui_->tbExit, &QAction::triggered, this, &TFormMain::tbExitClick);
-    connect(ui_->fmExit, &QAction::triggered, this, &TFormMain::tbExitClick);
-    connect(ui_->tbLog, &QAction::triggered, this, &TFormMain::tbLogClick);
-    connect(ui_->fmLog, &QAction::triggered, this, &TFormMain::tbLogClick);
-    connect(ui_->tbOptions, &QAction::triggered, this, &TFormMain::tbOptionsClick);
-    connect(ui_->fmOptions, &QAction::triggered, this, &TFormMain::tbOptionsClick);
-    connect(ui_->tbAbout, &QAction::triggered, this, &TFormMain::tbAboutClick);
-    connect(ui_->fmAbout, &QAction::triggered, this, &TFormMain::tbAboutClick);
-    connect(ui_->S1, &QAction::triggered, this, &TFormMain::S1Click);
-    connect(ui_->S2, &QAction::triggered, this, &TFormMain::S2Click);
-    connect(ui_->_fmUpdateLanguage, &QAction::triggered, this, &TFormMain::_fmUpdateLanguageClick);
+    // The window's own commands.
+    addCommands(this, {
+                          {{"tbOpen", "fmOpen"}, [this] { tbOpenClick(); }},
+                          {{"tbSave", "fmSave"}, [this] { tbSaveClick(); }},
+                          {{"fmSaveAs"}, [this] { fmSaveAsClick(); }},
+                          {{"tbExit", "fmExit"}, [this] { tbExitClick(); }},
+                          {{"tbLog", "fmLog"}, [this] { tbLogClick(); }},
+                          {{"tbOptions", "fmOptions"}, [this] { tbOptionsClick(); }},
+                          {{"tbAbout", "fmAbout"}, [this] { tbAboutClick(); }},
+                          {{"S1"}, [this] { S1Click(); }},
+                          {{"S2"}, [this] { S2Click(); }},
+                          {{"_fmUpdateLanguage"}, [this] { _fmUpdateLanguageClick(); }},
+                      });
 
     KeepBuiltInTexts(this);
     loadStartLanguage();
     buildLanguageMenu();
 
-    SatCable = "s";
+    lists_->state().SatCable = "s";
     SetMenu("off");
     ui_->_fmUpdateLanguage->setVisible(DebuggerAttached());
 
     for (QLabel* l : {ui_->_lServT, ui_->_lServD, ui_->_lBouqT, ui_->_lDetT})
         l->setText("0");
-    DetType.clear();
-    DetName = ". . .";
+    lists_->state().DetType.clear();
+    lists_->state().DetName = ". . .";
     ui_->_lDetName->clear();
     session_->set().AutoOpen = false;
-    LastWidth = 0;
+    lastWidth_ = 0;
     for (QWidget* w : findChildren<QWidget*>())
         w->setToolTipDuration(kHintShowMs);
 }
@@ -216,11 +218,14 @@ void TFormMain::createDialogs() {
     formAbout();
     formWait();
     formLoadPicon();
-    for (QWidget* w : lists_->createDialogs()) {
-        if (!w || std::find(listDialogs_.begin(), listDialogs_.end(), w) != listDialogs_.end()) continue;
-        TranslateAtCreation(w, language_, msgTable_);
-        listDialogs_.push_back(w);
-    }
+    for (QWidget* w : lists_->createDialogs())
+        addDialog(w);
+}
+
+void TFormMain::addDialog(QWidget* dialog) {
+    if (!dialog || std::find(partDialogs_.begin(), partDialogs_.end(), dialog) != partDialogs_.end()) return;
+    TranslateAtCreation(dialog, language_, msgTable_);
+    partDialogs_.push_back(dialog);
 }
 
 TFormLog* TFormMain::formLog() {
@@ -234,7 +239,13 @@ TFormLog* TFormMain::formLog() {
 
 TFormOptions* TFormMain::formOptions() {
     if (!formOptions_) {
-        formOptions_ = new TFormOptions(*this);
+        formOptions_ =
+            new TFormOptions({settings(), secrets(), config(), *port_, translator_, *session_}, this);
+        formOptions_->setPlayerVersion(playerVersion_);
+        connect(formOptions_, &TFormOptions::optionsSaved, this, &TFormMain::ApplyOptions);
+        connect(formOptions_, &TFormOptions::rowColorChanged, this, &TFormMain::RepaintLists);
+        connect(formOptions_, &TFormOptions::listWidthsResetAsked, this, &TFormMain::ResetListWidths);
+        connect(formOptions_, &TFormOptions::setChangedAsked, this, [this] { SetMenu("changed"); });
         TranslateAtCreation(formOptions_, language_, msgTable_);
     }
     return formOptions_;
@@ -278,7 +289,7 @@ std::vector<QWidget*> TFormMain::translatedWindows() {
     for (QWidget* w : std::initializer_list<QWidget*>{formLog_, formOptions_, formSelDir_, formAbout_,
                                                       formWait_, formLoadPicon_})
         if (w) out.push_back(w);
-    for (const QPointer<QWidget>& w : listDialogs_)
+    for (const QPointer<QWidget>& w : partDialogs_)
         if (w) out.push_back(w);
     return out;
 }
@@ -340,7 +351,7 @@ void TFormMain::setMenu(MenuState state) {
 }
 
 void TFormMain::applyMenuState(MenuState state) {
-    MenuInputs inputs{!SearchArg.empty(), config().QuickFTPEnabled};
+    MenuInputs inputs{!lists_->state().SearchArg.empty(), config().QuickFTPEnabled};
     for (const MenuChange& c : MenuChanges(state, inputs))
         if (auto* a = findChild<QAction*>(QString::fromStdString(c.objectName))) a->setEnabled(c.enabled);
 }
@@ -359,7 +370,7 @@ void TFormMain::UpdateCounters() {
     std::string shown = ui_->_lDetName->text().toStdString();
     size_t alt = 0;
     for (const AltRow& a : set.cdsAlt.rows())
-        if (a.altFileName == AltNameGlobal && a.altBName == shown) ++alt;
+        if (a.altFileName == lists_->state().AltNameGlobal && a.altBName == shown) ++alt;
     ui_->_lAltT->setText(" " + QString::number(alt));
 }
 
@@ -435,7 +446,7 @@ void TFormMain::placeStatusPanels() {
 void TFormMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     placeStatusPanels();
-    if (std::abs(width() - LastWidth) >= 16) LastWidth = width();
+    if (std::abs(width() - lastWidth_) >= 16) lastWidth_ = width();
 }
 
 // --- folder choice ----------------------------------------------------------------------------
@@ -677,18 +688,74 @@ void TFormMain::showEvent(QShowEvent* event) {
         ui_->ztPanelR->setSizes({std::max(0, right - rh - treeW), treeW});
     }
     placeStatusPanels();
-    auto calls = std::move(firstShowCalls_);
-    firstShowCalls_.clear();
-    for (auto& [context, f] : calls)
-        if (context) f();
+    if (!firstShown_) {
+        firstShown_ = true;
+        emit firstShown();
+    }
 }
 
-void TFormMain::atFirstShow(QObject* context, std::function<void()> f) {
+void TFormMain::atFirstShow(QObject* context, const std::function<void()>& f) {
     if (isVisible()) {
         f();
         return;
     }
-    firstShowCalls_.emplace_back(context, std::move(f));
+    connect(this, &TFormMain::firstShown, context, f, Qt::SingleShotConnection);
+}
+
+// --- what the parts contribute ----------------------------------------------------------------
+
+void TFormMain::addCommands(QObject* owner, std::initializer_list<WindowCommand> commands) {
+    for (const WindowCommand& c : commands) {
+        for (const char* name : c.actions) {
+            if (QAction* a = action(name)) connect(a, &QAction::triggered, owner, c.run);
+        }
+    }
+}
+
+QAction* TFormMain::action(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+void TFormMain::addToolBarButton(QAction* button) {
+    // Before the gap that keeps the logo at the right end.
+    const QList<QAction*> items = ui_->ToolBar1->actions();
+    QAction* before = items.size() >= 2 ? items[items.size() - 2] : nullptr;
+    ui_->ToolBar1->insertAction(before, button);
+}
+
+void TFormMain::addStatusBarWidget(QWidget* widget) {
+    ui_->sb->addWidget(widget);
+}
+
+void TFormMain::addAboveServicesList(QWidget* line) {
+    QWidget* pane = ui_->lvServ->parentWidget();
+    line->setParent(pane);
+    if (auto* box = qobject_cast<QBoxLayout*>(pane->layout())) {
+        const int at = box->indexOf(ui_->lvServ);
+        box->insertWidget(at < 0 ? 0 : at, line);
+    }
+}
+
+QSplitter* TFormMain::addPanelAboveRightPane(QWidget* panel, const char* splitterName) {
+    QSplitter* right = ui_->ztPanelR;
+    QSplitter* outer = ui_->spMain;
+    const int at = outer->indexOf(right);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName(splitterName);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(right->handleWidth());
+    outer->replaceWidget(at, splitter);
+    outer->setStretchFactor(at, 1);
+    splitter->addWidget(panel);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+void TFormMain::setPlayerVersion(const std::string& version) {
+    playerVersion_ = version;
+    if (formOptions_) formOptions_->setPlayerVersion(version);
 }
 
 void TFormMain::saveLayout() {
@@ -802,8 +869,8 @@ void TFormMain::setCaption(const std::string& caption) {
 
 void TFormMain::beforeSetReplaced() {
     lists_->beforeSetReplaced();
-    DetType.clear();
-    DetName = ". . .";
+    lists_->state().DetType.clear();
+    lists_->state().DetName = ". . .";
     ui_->_lDetName->clear();
 }
 
@@ -855,6 +922,7 @@ void TFormMain::ApplyOptions(int settingsVersion) {
         SetVersionDefaults(set, settingsVersion, *port_);
     StatusBarShowIPInfo();
     RepaintLists();
+    emit optionsApplied();
 }
 
 void TFormMain::ResetListWidths() {

@@ -22,8 +22,8 @@
 
 #include "EditingLists.h"
 #include "KeyStrokes.h"
+#include "ListCommands.h"
 #include "ListKeys.h"
-#include "ListMenus.h"
 #include "PanelGeometry.h"
 #include "QtText.h"
 #include "QtUiPort.h"
@@ -32,7 +32,6 @@
 #include "StreamPanel.h"
 #include "TFormMain.h"
 #include "TFullScreenForm.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
@@ -89,23 +88,10 @@ StreamCommandsUi::~StreamCommandsUi() {
 // --- the panel ---------------------------------------------------------------------------------
 
 void StreamCommandsUi::buildPanel() {
-    Ui::TFormMain& f = main_.form();
-    QSplitter* right = f.ztPanelR;
-    QSplitter* outer = f.spMain;
-    const int at = outer->indexOf(right);
     // The panel sits above the whole right-hand pane, with a splitter of its own below it.
-    splitter4_ = new QSplitter(Qt::Vertical);
-    splitter4_->setObjectName("Splitter4");
-    splitter4_->setChildrenCollapsible(false);
-    splitter4_->setHandleWidth(right->handleWidth());
-    outer->replaceWidget(at, splitter4_);
-    outer->setStretchFactor(at, 1);
     const bool nativeVideo = QGuiApplication::platformName() == QLatin1String("xcb");
-    panel_ = new StreamPanel(splitter4_, nativeVideo);
-    splitter4_->addWidget(panel_);
-    splitter4_->addWidget(right);
-    splitter4_->setStretchFactor(0, 0);
-    splitter4_->setStretchFactor(1, 1);
+    panel_ = new StreamPanel(&main_, nativeVideo);
+    splitter4_ = main_.addPanelAboveRightPane(panel_, "Splitter4");
     panel_->hide();
 
     connect(panel_->volumeDown(), &QToolButton::clicked, this, &StreamCommandsUi::volumeDown);
@@ -179,18 +165,12 @@ void StreamCommandsUi::preparePopup() {
 // --- the list commands -------------------------------------------------------------------------
 
 void StreamCommandsUi::hookLists() {
-    Ui::TFormMain& f = main_.form();
-    // Installed after the lists' own filters, so this one sees Ctrl+S first.
-    f.lvServ->installEventFilter(this);
-    f.lvDet->installEventFilter(this);
-
-    // The lists' popup menus carry the stream entries; their rules want to know whether libvlc is usable.
+    // The lists' stream commands: popup entries and Ctrl+S. Their rules want to know whether
+    // libvlc is usable.
     lists_.setPlayerAvailable(
         [self = QPointer<StreamCommandsUi>(this)] { return self && self->vlcEnabled(); });
-    connect(lists_.preparedServicesPopup().stream.action, &QAction::triggered, this,
-            &StreamCommandsUi::streamServices);
-    connect(lists_.preparedContentsPopup().stream.action, &QAction::triggered, this,
-            &StreamCommandsUi::streamContents);
+    lists_.servicesCommands().bind("StreamService_Serv", this, [this] { streamServices(); });
+    lists_.contentsCommands().bind("StreamService_Det", this, [this] { streamContents(); });
 }
 
 int StreamCommandsUi::settingsVersion() const {
@@ -233,25 +213,6 @@ bool StreamCommandsUi::streamContents() {
     return true;
 }
 
-bool StreamCommandsUi::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const KeyStroke k = StrokeOf(static_cast<QKeyEvent*>(event));
-    Ui::TFormMain& f = main_.form();
-    if (watched == f.lvServ) {
-        if (ServiceListKey(k, lists_.options(), lists_.services().rowCount() > 0) !=
-            ServiceListCommand::Stream)
-            return false;
-        streamServices();
-    } else if (watched == f.lvDet) {
-        if (DetListKey(k, lists_.options()) != DetListCommand::Stream) return false;
-        streamContents();
-    } else {
-        return false;
-    }
-    event->accept();
-    return true;
-}
-
 // --- libvlc ------------------------------------------------------------------------------------
 
 void StreamCommandsUi::loadPlayer() {
@@ -284,7 +245,7 @@ void StreamCommandsUi::loadPlayer() {
         player_->setFrames(frames_);
     }
     controller_ = std::make_unique<StreamController>(*player_, main_.port(), *worker_, store_, *this);
-    main_.vlcver = library_->version();
+    main_.setPlayerVersion(library_->version());
 }
 
 std::string StreamCommandsUi::vlcVersion() const {
