@@ -15,7 +15,6 @@
 
 #include "EditingLists.h"
 #include "KeyStrokes.h"
-#include "ListKeys.h"
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"

@@ -480,7 +480,7 @@ bool TFormMain::SelDir(std::string& dir, bool allowCreate) {
 
 void TFormMain::loadStartLanguage() {
     SettingsStore& s = settings();
-    language_ = ToBytes(s.readString("Language", "English", true));
+    language_ = ToBytes(ReadSetting(s, "Language").toString());
     originalEnglish_ = false;
     LanguageTable table;
     LanguageLoad load = LoadLanguage(context_.languageFolders, FromBytes(language_), table);
@@ -499,7 +499,7 @@ void TFormMain::loadStartLanguage() {
         originalEnglish_ = true;
         language_ = "English";
         msgTable_ = LanguageTable();
-        s.writeString("Language", FromBytes(language_));
+        WriteSetting(s, "Language", FromBytes(language_));
     }
     translator_.setLanguage(language_, MessageMap(msgTable_));
 }
@@ -537,7 +537,7 @@ void TFormMain::fmLanguageClick(const std::string& language) {
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    settings().writeString("Language", FromBytes(language));
+    WriteSetting(settings(), "Language", FromBytes(language));
     for (QAction* a : ui_->fmLanguage->actions())
         a->setChecked(a->data().toString().toStdString() == language);
     originalEnglish_ = false;
@@ -813,7 +813,7 @@ void TFormMain::S1Click() {
     ui_->ToolBar1->setVisible(visible);
     ui_->S1->setChecked(visible);
     config().ToolbarEnabled = visible;
-    settings().writeBool("Toolbar Enabled", visible);
+    WriteSettings(settings(), secrets(), config(), {"Toolbar Enabled"});
 }
 
 void TFormMain::S2Click() {
@@ -821,7 +821,7 @@ void TFormMain::S2Click() {
     ui_->sb->setVisible(visible);
     ui_->S2->setChecked(visible);
     config().StatusbarEnabled = visible;
-    settings().writeBool("Statusbar Enabled", visible);
+    WriteSettings(settings(), secrets(), config(), {"Statusbar Enabled"});
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -854,11 +854,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 // --- session hooks ----------------------------------------------------------------------------
 
 std::string TFormMain::lastUsedDirectory() {
-    return ToBytes(settings().readString("LastUsedDirectory", QString(), false));
+    return ToBytes(ReadSetting(settings(), "LastUsedDirectory").toString());
 }
 
 void TFormMain::setLastUsedDirectory(const std::string& dir) {
-    settings().writeString("LastUsedDirectory", FromBytes(dir));
+    WriteSetting(settings(), "LastUsedDirectory", FromBytes(dir));
     settings().sync();
 }
 

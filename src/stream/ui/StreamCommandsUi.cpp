@@ -20,10 +20,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Config.h"
 #include "EditingLists.h"
 #include "KeyStrokes.h"
 #include "ListCommands.h"
-#include "ListKeys.h"
 #include "PanelGeometry.h"
 #include "QtText.h"
 #include "QtUiPort.h"
@@ -46,12 +46,13 @@ constexpr int kEventTimerMs = 5000;
 }  // namespace
 
 std::optional<std::string> SettingsDeinterlaceStore::read() {
-    if (!store_.contains(kDeinterlaceModeValue)) return std::nullopt;
-    return ToBytes(store_.readString(kDeinterlaceModeValue, QString(), false));
+    const QVariant stored = ReadSetting(store_, kDeinterlaceModeValue);
+    if (!stored.isValid()) return std::nullopt;
+    return ToBytes(stored.toString());
 }
 
 void SettingsDeinterlaceStore::write(const std::string& value) {
-    store_.writeString(kDeinterlaceModeValue, FromBytes(value));
+    WriteSetting(store_, kDeinterlaceModeValue, FromBytes(value));
     store_.sync();
 }
 
@@ -381,7 +382,7 @@ void StreamCommandsUi::endFullscreen() {
 // --- snapshots ---------------------------------------------------------------------------------
 
 QString StreamCommandsUi::snapshotFolder() const {
-    QString folder = main_.settings().readString(kSnapshotFolderValue, QString(), false);
+    QString folder = ReadSetting(main_.settings(), kSnapshotFolderValue).toString();
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
     return folder;
