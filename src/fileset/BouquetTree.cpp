@@ -30,9 +30,8 @@ void BouquetRoot::move(size_t from, size_t to) {
 }
 
 void BouquetRoot::sortByText() {
-    std::stable_sort(children_.begin(), children_.end(), [](const auto& a, const auto& b) {
-        return CompareNoCaseAscii(a->text, b->text) < 0;
-    });
+    std::stable_sort(children_.begin(), children_.end(),
+                     [](const auto& a, const auto& b) { return CompareNoCaseAscii(a->text, b->text) < 0; });
 }
 
 long BouquetRoot::findNumber(int32_t number) const {
@@ -55,9 +54,12 @@ BouquetTree::BouquetTree()
 
 BouquetRoot& BouquetTree::root(BouquetKind kind) {
     switch (kind) {
-        case BouquetKind::TV: return roots_[0];
-        case BouquetKind::Radio: return roots_[1];
-        default: return roots_[2];
+        case BouquetKind::TV:
+            return roots_[0];
+        case BouquetKind::Radio:
+            return roots_[1];
+        default:
+            return roots_[2];
     }
 }
 
@@ -66,7 +68,8 @@ const BouquetRoot& BouquetTree::root(BouquetKind kind) const {
 }
 
 void BouquetTree::clear() {
-    for (auto& r : roots_) r.clear();
+    for (auto& r : roots_)
+        r.clear();
 }
 
 }  // namespace kestrova

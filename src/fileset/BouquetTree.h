@@ -25,7 +25,7 @@ struct BouquetNode {
 enum class BouquetKind : char { TV = 'T', Radio = 'R', Provider = 'P' };
 
 class BouquetRoot {
-public:
+  public:
     BouquetRoot(BouquetKind kind, std::string text) : kind_(kind), text_(std::move(text)) {}
     BouquetKind kind() const { return kind_; }
     const std::string& text() const { return text_; }
@@ -47,14 +47,14 @@ public:
     long findNumber(int32_t number) const;
     long indexOf(const BouquetNode* node) const;
 
-private:
+  private:
     BouquetKind kind_;
     std::string text_;
     std::vector<std::unique_ptr<BouquetNode>> children_;  // stable node addresses for views
 };
 
 class BouquetTree {
-public:
+  public:
     BouquetTree();
     // Roots in order: TV, radio, providers.
     BouquetRoot& tv() { return roots_[0]; }
@@ -73,7 +73,7 @@ public:
     static constexpr const char* kRadioText = "Radio User Bouquets";
     static constexpr const char* kProvidersText = "Providers";
 
-private:
+  private:
     std::array<BouquetRoot, 3> roots_;
 };
 

@@ -12,7 +12,8 @@ void RemovePairs(std::string& s, unsigned char second) {
     size_t w = 0;
     for (size_t r = 0; r < s.size(); ++r) {
         s[w++] = s[r];
-        if (w >= 2 && static_cast<unsigned char>(s[w - 1]) == second && static_cast<unsigned char>(s[w - 2]) == 0xC2)
+        if (w >= 2 && static_cast<unsigned char>(s[w - 1]) == second &&
+            static_cast<unsigned char>(s[w - 2]) == 0xC2)
             w -= 2;
     }
     s.resize(w);
@@ -47,7 +48,8 @@ struct Table {
     Table() {
         for (const Row& row : kRows) {
             for (size_t i = 0; i < row.latin.size() && row.latin[i]; ++i) {
-                latin[static_cast<size_t>(row.first - 0xCE) * 64 + (row.secondFrom - 0x80) + i] = row.latin[i];
+                latin[static_cast<size_t>(row.first - 0xCE) * 64 + (row.secondFrom - 0x80) + i] =
+                    row.latin[i];
             }
         }
     }
@@ -84,7 +86,8 @@ std::string CleanText(std::string_view text, bool transliteration) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         if (i + 1 < s.size()) {
-            if (const char* latin = table.find(static_cast<unsigned char>(s[i]), static_cast<unsigned char>(s[i + 1]))) {
+            if (const char* latin =
+                    table.find(static_cast<unsigned char>(s[i]), static_cast<unsigned char>(s[i + 1]))) {
                 out.append(latin);
                 ++i;
                 continue;

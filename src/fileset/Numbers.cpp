@@ -21,8 +21,10 @@ void AppendHex(std::string& out, int32_t v, int minDigits, const char* digits) {
         buf[n++] = digits[u & 0xF];
         u >>= 4;
     } while (u != 0);
-    for (int i = n; i < minDigits; ++i) out.push_back('0');
-    while (n > 0) out.push_back(buf[--n]);
+    for (int i = n; i < minDigits; ++i)
+        out.push_back('0');
+    while (n > 0)
+        out.push_back(buf[--n]);
 }
 
 }  // namespace
@@ -93,8 +95,10 @@ bool StrIsHexadecimal(std::string_view s) {
 }
 
 std::optional<int32_t> FormattedStrToInt(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
     if (s.empty()) return 0;
     std::string digits;
     digits.reserve(s.size());
@@ -115,8 +119,12 @@ int32_t HexToInt(std::string_view s) {
     return static_cast<int32_t>(v);
 }
 
-void AppendHexLower(std::string& out, int32_t v, int minDigits) { AppendHex(out, v, minDigits, "0123456789abcdef"); }
-void AppendHexUpper(std::string& out, int32_t v, int minDigits) { AppendHex(out, v, minDigits, "0123456789ABCDEF"); }
+void AppendHexLower(std::string& out, int32_t v, int minDigits) {
+    AppendHex(out, v, minDigits, "0123456789abcdef");
+}
+void AppendHexUpper(std::string& out, int32_t v, int minDigits) {
+    AppendHex(out, v, minDigits, "0123456789ABCDEF");
+}
 
 std::string HexLower(int32_t v, int minDigits) {
     std::string s;

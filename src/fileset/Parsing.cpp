@@ -12,10 +12,12 @@ template <class IsSep>
 void Split(std::string_view line, TokenList& tokens, char strip, bool keepNameWords, IsSep isSep) {
     tokens.clear();
     std::string_view rest = Trim(line);
-    while (!rest.empty() && rest.back() == strip) rest.remove_suffix(1);
+    while (!rest.empty() && rest.back() == strip)
+        rest.remove_suffix(1);
     while (!rest.empty()) {
         size_t p = 0;
-        while (p < rest.size() && !isSep(rest[p])) ++p;
+        while (p < rest.size() && !isSep(rest[p]))
+            ++p;
         if (p < rest.size()) {
             tokens.push_back(rest.substr(0, p));
             rest = Trim(rest.substr(p + 1));
@@ -79,21 +81,25 @@ bool CheckStringsOK(std::string_view descr, std::string_view line, const TokenLi
         switch (format[i]) {
             case 'S':
                 if (Trim(tok).empty())
-                    return fail(ui.tr("Invalid line in settings found and skipped: missing parameter %", {pos()}));
+                    return fail(
+                        ui.tr("Invalid line in settings found and skipped: missing parameter %", {pos()}));
                 break;
             case 'H':
                 if (Trim(tok).empty() || !StrIsHexadecimal(tok))
-                    return fail(ui.tr(
-                        "Invalid line in settings found and skipped: missing or invalid not-hexadecimal parameter %",
-                        {pos()}));
+                    return fail(
+                        ui.tr("Invalid line in settings found and skipped: missing or invalid "
+                              "not-hexadecimal parameter %",
+                              {pos()}));
                 break;
             case 'N':
                 if (Trim(tok).empty() || !StrIsNumeric(tok, false))
-                    return fail(ui.tr(
-                        "Invalid line in settings found and skipped: missing or invalid not-numeric parameter %",
-                        {pos()}));
+                    return fail(
+                        ui.tr("Invalid line in settings found and skipped: missing or invalid not-numeric "
+                              "parameter %",
+                              {pos()}));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -103,16 +109,22 @@ bool ValidOnidTsid(int32_t onid, int32_t tsid) {
     switch (onid) {
         case 0:
         case 0x1111:
-        case 0xFFFF: return false;
-        case 1: return tsid > 1;
-        case 2: return tsid != 0x7E8;
-        case 0xB1: return tsid != 0xB0;
-        default: return true;
+        case 0xFFFF:
+            return false;
+        case 1:
+            return tsid > 1;
+        case 2:
+            return tsid != 0x7E8;
+        case 0xB1:
+            return tsid != 0xB0;
+        default:
+            return true;
     }
 }
 
 std::optional<std::string> CalcNameSpace(std::string_view stype, std::string_view tsid, std::string_view nid,
-                                         std::string_view satpos, std::string_view freq, int settingsVersion) {
+                                         std::string_view satpos, std::string_view freq,
+                                         int settingsVersion) {
     if (stype == "t") return std::to_string(static_cast<int32_t>(0xEEEE0000u));
     if (stype == "c") return std::to_string(static_cast<int32_t>(0xFFFF0000u));
     std::string digits;

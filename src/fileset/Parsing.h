@@ -26,9 +26,13 @@ void ParseString3(std::string_view line, TokenList& tokens);
 void ParseString4(std::string_view line, TokenList& tokens);
 
 // Token i, or empty past the end.
-inline std::string_view Token(const TokenList& t, size_t i) { return i < t.size() ? t[i] : std::string_view{}; }
+inline std::string_view Token(const TokenList& t, size_t i) {
+    return i < t.size() ? t[i] : std::string_view{};
+}
 // Number of real tokens (the final empty one not counted).
-inline size_t RealTokens(const TokenList& t) { return t.empty() ? 0 : t.size() - 1; }
+inline size_t RealTokens(const TokenList& t) {
+    return t.empty() ? 0 : t.size() - 1;
+}
 
 // Checks the tokens against MinArgs and a pattern of "S" (not empty), "H" (hexadecimal) and
 // "N" (decimal); logs the reason, descr and line when they fail.

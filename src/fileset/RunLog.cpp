@@ -16,10 +16,14 @@ RunLog::RunLog(Clock clock) : clock_(std::move(clock)) {}
 
 std::string RunLog::SeverityName(char severity) {
     switch (severity) {
-        case 'i': return "Info";
-        case 'w': return "Warning";
-        case 'e': return "Error";
-        default: return "?????";
+        case 'i':
+            return "Info";
+        case 'w':
+            return "Warning";
+        case 'e':
+            return "Error";
+        default:
+            return "?????";
     }
 }
 

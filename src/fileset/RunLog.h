@@ -15,7 +15,7 @@ struct LogRow {
 };
 
 class RunLog {
-public:
+  public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     RunLog();
@@ -31,7 +31,7 @@ public:
     static std::string SeverityName(char severity);
     static std::string FormatTime(std::chrono::system_clock::time_point t);
 
-private:
+  private:
     Clock clock_;
     std::vector<LogRow> rows_;
 };

@@ -11,7 +11,7 @@ namespace kestrova {
 
 // An I/O error while reading or writing a set's file: stops the open or the save.
 class IoError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -19,7 +19,7 @@ public:
 bool IsPlainFileName(std::string_view name);
 
 class SetFolder {
-public:
+  public:
     explicit SetFolder(std::string dir) : dir_(std::move(dir)) {}
     const std::string& dir() const { return dir_; }
     // Dir + "/" + name.
@@ -29,7 +29,7 @@ public:
     // The whole file; throws IoError when it cannot be read.
     std::string read(std::string_view name) const;
 
-private:
+  private:
     std::string dir_;
 };
 

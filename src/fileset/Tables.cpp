@@ -137,7 +137,9 @@ void EntryTable::reserve(size_t n) {
     byKey_.reserve(n);
 }
 
-void EntryTable::reindex() { dirty_ = true; }
+void EntryTable::reindex() {
+    dirty_ = true;
+}
 
 size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
     size_t out = 0;
@@ -175,7 +177,8 @@ std::vector<size_t> EntryTable::rowsOfSet(int32_t setNr) const {
     auto it = bySet_.find(setNr);
     if (it == bySet_.end()) return {};
     std::vector<size_t> out = it->second;
-    std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) { return rows_[a].SeqNr < rows_[b].SeqNr; });
+    std::stable_sort(out.begin(), out.end(),
+                     [&](size_t a, size_t b) { return rows_[a].SeqNr < rows_[b].SeqNr; });
     return out;
 }
 
@@ -187,7 +190,8 @@ bool EntryTable::hasSet(int32_t setNr) const {
 
 int32_t EntryTable::maxSeqNr() const {
     int32_t m = 0;
-    for (const EntryRow& r : rows_) m = std::max(m, r.SeqNr);
+    for (const EntryRow& r : rows_)
+        m = std::max(m, r.SeqNr);
     return m;
 }
 
@@ -215,12 +219,15 @@ void AltTable::clear() {
     dirty_ = false;
 }
 
-void AltTable::reindex() { dirty_ = true; }
+void AltTable::reindex() {
+    dirty_ = true;
+}
 
 void AltTable::ensureIndex() const {
     if (!dirty_) return;
     byKey_.clear();
-    for (size_t i = 0; i < rows_.size(); ++i) byKey_[rows_[i].key()].push_back(i);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        byKey_[rows_[i].key()].push_back(i);
     dirty_ = false;
 }
 

@@ -157,8 +157,8 @@ struct AltRow {
     std::string altTypeTxt;
     std::string altDescr;  // CleanText of the group name
     int32_t altSeqNr = 0;
-    std::string altDescrOrg;  // the group name as read
-    std::string altBName;     // the user bouquet the group belongs to
+    std::string altDescrOrg;      // the group name as read
+    std::string altBName;         // the user bouquet the group belongs to
     std::string altDescrRenamed;  // the member's own description as read
 
     ServiceKey key() const { return {altSID, altUniq, altTSID, altNID, altServType}; }
@@ -176,7 +176,7 @@ constexpr int32_t kPosCable = 9999;
 
 // cdsSERV: rows in table order, indexed by identity (first row wins) and by servAceNr.
 class ServiceTable {
-public:
+  public:
     const std::vector<ServiceRow>& rows() const { return rows_; }
     size_t size() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
@@ -219,7 +219,7 @@ public:
     // First service on the transponder (any type) matching SID, namespace, TSID, NID.
     long findAnyType(int32_t sid, int32_t uniq, int32_t tsid, int32_t nid) const;
 
-private:
+  private:
     void ensureIndex() const;
     std::vector<ServiceRow> rows_;
     mutable std::unordered_map<ServiceKey, size_t, ServiceKeyHash> byKey_;
@@ -231,7 +231,7 @@ private:
 
 // cdsTSID.
 class TransponderTable {
-public:
+  public:
     const std::vector<TransponderRow>& rows() const { return rows_; }
     size_t size() const { return rows_.size(); }
     const TransponderRow& operator[](size_t i) const { return rows_[i]; }
@@ -242,14 +242,14 @@ public:
     long find(const TransponderKey& key) const;
     const TransponderRow* get(const TransponderKey& key) const;
 
-private:
+  private:
     std::vector<TransponderRow> rows_;
     std::unordered_map<TransponderKey, size_t, TransponderKeyHash> byKey_;
 };
 
 // cdsFTV, cdsFRD, cdsFBQ.
 class EntryTable {
-public:
+  public:
     const std::vector<EntryRow>& rows() const { return rows_; }
     size_t size() const { return rows_.size(); }
     const EntryRow& operator[](size_t i) const { return rows_[i]; }
@@ -277,7 +277,7 @@ public:
     bool hasSet(int32_t setNr) const;
     int32_t maxSeqNr() const;
 
-private:
+  private:
     void ensureIndex() const;
     std::vector<EntryRow> rows_;
     mutable std::unordered_map<EntryKey, size_t, EntryKeyHash> byKey_;
@@ -287,7 +287,7 @@ private:
 
 // cdsLock.
 class LockTable {
-public:
+  public:
     std::vector<LockRow>& rows() { return rows_; }
     const std::vector<LockRow>& rows() const { return rows_; }
     size_t size() const { return rows_.size(); }
@@ -296,13 +296,13 @@ public:
     // Row positions in index order (identity), stable for equal identities.
     std::vector<size_t> indexOrder() const;
 
-private:
+  private:
     std::vector<LockRow> rows_;
 };
 
 // cdsAlt.
 class AltTable {
-public:
+  public:
     const std::vector<AltRow>& rows() const { return rows_; }
     size_t size() const { return rows_.size(); }
     const AltRow& operator[](size_t i) const { return rows_[i]; }
@@ -320,7 +320,7 @@ public:
     // Positions of the rows with this member identity, in table order.
     const std::vector<size_t>& withKey(const ServiceKey& key) const;
 
-private:
+  private:
     void ensureIndex() const;
     std::vector<AltRow> rows_;
     mutable std::unordered_map<ServiceKey, std::vector<size_t>, ServiceKeyHash> byKey_;
@@ -329,7 +329,7 @@ private:
 
 // cdsPos, ordered by PosInt.
 class PosTable {
-public:
+  public:
     const std::map<int32_t, PosRow>& rows() const { return rows_; }
     size_t size() const { return rows_.size(); }
     const PosRow* get(int32_t pos) const;
@@ -338,7 +338,7 @@ public:
     void add(PosRow row) { rows_[row.PosInt] = std::move(row); }
     void clear() { rows_.clear(); }
 
-private:
+  private:
     std::map<int32_t, PosRow> rows_;
 };
 

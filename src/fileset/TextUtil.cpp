@@ -6,13 +6,15 @@ namespace kestrova {
 
 std::string UpperAscii(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = AsciiUpper(c);
+    for (char& c : r)
+        c = AsciiUpper(c);
     return r;
 }
 
 std::string LowerAscii(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = AsciiLower(c);
+    for (char& c : r)
+        c = AsciiLower(c);
     return r;
 }
 
@@ -57,7 +59,8 @@ std::string_view Utf8Prefix(std::string_view s, size_t maxBytes) {
     if (s.size() <= maxBytes) return s;
     size_t n = maxBytes;
     // Step back over continuation bytes so the cut lands on a sequence start.
-    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
     return s.substr(0, n);
 }
 
@@ -83,7 +86,8 @@ std::vector<std::string_view> SplitLines(std::string_view content) {
     std::vector<std::string_view> lines;
     LineReader r(content);
     std::string_view l;
-    while (r.next(l)) lines.push_back(l);
+    while (r.next(l))
+        lines.push_back(l);
     return lines;
 }
 

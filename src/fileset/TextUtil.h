@@ -8,21 +8,29 @@ namespace kestrova {
 
 // Removes every byte up to and including the blank (0x20) at both ends.
 inline std::string_view Trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
     return s;
 }
 inline std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
     return s;
 }
 inline std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
     return s;
 }
 
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+inline char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 std::string UpperAscii(std::string_view s);
 std::string LowerAscii(std::string_view s);
 bool StartsWithNoCase(std::string_view s, std::string_view prefix);
@@ -42,13 +50,13 @@ std::string_view SkipBom(std::string_view content);
 
 // Walks lines one at a time without building a vector.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view content) : rest_(SkipBom(content)) {}
     // Next line without its end; false at the end of the text.
     bool next(std::string_view& line);
     bool atEnd() const { return rest_.empty(); }
 
-private:
+  private:
     std::string_view rest_;
 };
 

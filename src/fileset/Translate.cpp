@@ -8,7 +8,8 @@ void Translator::setLanguage(std::string language, std::unordered_map<std::strin
     language_ = std::move(language);
     // Message keys compare without regard to case.
     messages_.clear();
-    for (auto& [key, text] : messages) messages_.emplace(LowerAscii(key), std::move(text));
+    for (auto& [key, text] : messages)
+        messages_.emplace(LowerAscii(key), std::move(text));
 }
 
 std::string Translator::Fill(std::string_view templ, std::initializer_list<std::string_view> args) {

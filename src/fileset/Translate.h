@@ -8,7 +8,7 @@
 namespace kestrova {
 
 class Translator {
-public:
+  public:
     // "English" needs no table; other languages hold "m" + window + ".message." + English -> text
     // (keys compare without regard to ASCII case).
     void setLanguage(std::string language, std::unordered_map<std::string, std::string> messages);
@@ -22,7 +22,7 @@ public:
     // The placeholder filling alone, on a given template.
     static std::string Fill(std::string_view templ, std::initializer_list<std::string_view> args);
 
-private:
+  private:
     std::string language_ = "English";
     std::unordered_map<std::string, std::string> messages_;
 };

@@ -17,7 +17,7 @@ enum class Buttons { Ok, YesNo, YesNoCancel, YesNoYesToAll, YesNoYesToAllNoToAll
 enum class WaitCommand { Init, Pos, Free };
 
 class UiPort {
-public:
+  public:
     virtual ~UiPort() = default;
 
     // Run log row (severity "i", "w" or "e").
@@ -49,7 +49,7 @@ public:
 
 // Log and translation kept in memory; boxes and dialogs do nothing. Base for fakes and tools.
 class BasicUiPort : public UiPort {
-public:
+  public:
     void log(char severity, std::string_view text) override { runLog.log(severity, text); }
     std::string tr(std::string_view english, std::initializer_list<std::string_view> args = {}) override {
         return translator.ztLngTrns("FormMain", english, args);

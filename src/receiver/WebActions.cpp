@@ -22,8 +22,8 @@ void StartZap(WebWorker& worker, UiPort& ui, ZapCommand command,
         });
 }
 
-void StartReload(WebWorker& worker, UiPort& ui, ReceiverLogSink* ftpLog, WebSettings settings, int settingsVersion,
-                 bool blackList, std::function<void(bool ok)> finished) {
+void StartReload(WebWorker& worker, UiPort& ui, ReceiverLogSink* ftpLog, WebSettings settings,
+                 int settingsVersion, bool blackList, std::function<void(bool ok)> finished) {
     WriteLines(ui, ftpLog, ReloadIntroLines(settingsVersion));
     worker.run<ReloadOutcome>(
         [settings = std::move(settings), settingsVersion, blackList](WebSession& session) {

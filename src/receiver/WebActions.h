@@ -29,7 +29,7 @@ void StartZap(WebWorker& worker, UiPort& ui, ZapCommand command,
               std::function<void(bool success)> finished);
 
 // Logs the reload's first lines, reloads on the worker and reports; finished gets whether it worked.
-void StartReload(WebWorker& worker, UiPort& ui, ReceiverLogSink* ftpLog, WebSettings settings, int settingsVersion,
-                 bool blackList, std::function<void(bool ok)> finished);
+void StartReload(WebWorker& worker, UiPort& ui, ReceiverLogSink* ftpLog, WebSettings settings,
+                 int settingsVersion, bool blackList, std::function<void(bool ok)> finished);
 
 }  // namespace kestrova

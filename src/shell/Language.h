@@ -22,7 +22,7 @@ class UiPort;
 inline constexpr std::string_view kObsoletePrefix = "<not used anymore>";
 
 class LanguageTable {
-public:
+  public:
     LanguageTable() = default;
     explicit LanguageTable(std::vector<std::string> lines);
 
@@ -33,7 +33,7 @@ public:
     const std::string* find(std::string_view key) const;
     std::string value(std::string_view key) const;
 
-private:
+  private:
     std::vector<std::string> lines_;
     // ASCII-lower-cased key -> index of its first line.
     std::unordered_map<std::string, size_t> index_;

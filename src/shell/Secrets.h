@@ -16,7 +16,7 @@ enum class SecretStatus { Ok, NotFound, Unavailable };
 
 // Where secrets are kept. The keyring in the program; an in-memory fake in tests.
 class SecretBackend {
-public:
+  public:
     virtual ~SecretBackend() = default;
     virtual SecretStatus read(const QString& key, QString& secret) = 0;
     virtual SecretStatus write(const QString& key, const QString& secret) = 0;
@@ -27,7 +27,7 @@ public:
 // The system keyring through QtKeychain (insecure fallback off). Each job runs in a local event loop
 // and counts as Unavailable when it has not finished within the time-out. Needs a QCoreApplication.
 class KeychainBackend : public SecretBackend {
-public:
+  public:
     explicit KeychainBackend(QString service = QStringLiteral("Kestrova"), int timeoutMs = 5000);
     SecretStatus read(const QString& key, QString& secret) override;
     SecretStatus write(const QString& key, const QString& secret) override;
@@ -35,7 +35,7 @@ public:
     // The keyring's reason for the last Unavailable (never contains a secret).
     QString lastError() const { return lastError_; }
 
-private:
+  private:
     QString service_;
     int timeoutMs_;
     QString lastError_;
@@ -43,7 +43,7 @@ private:
 
 // Secrets in memory; `available` false behaves like a machine without a keyring.
 class MemorySecretBackend : public SecretBackend {
-public:
+  public:
     SecretStatus read(const QString& key, QString& secret) override;
     SecretStatus write(const QString& key, const QString& secret) override;
     SecretStatus remove(const QString& key) override;
@@ -54,7 +54,7 @@ public:
 };
 
 class SecretStore {
-public:
+  public:
     // The text the settings file holds in place of a password kept in the keyring.
     static QString Marker() { return QStringLiteral("<keyring>"); }
     // Shown once (through the translation) when passwords can only be kept for the session.
@@ -86,7 +86,7 @@ public:
 
     SecretBackend& backend() { return *backend_; }
 
-private:
+  private:
     static QString KeyOf(const QString& name);
     QString fromKeyring(const QString& key, const QString& def);
     bool toKeyring(const QString& key, const QString& password);

@@ -14,7 +14,7 @@ class QDateTime;
 namespace kestrova {
 
 class SettingsStore {
-public:
+  public:
     explicit SettingsStore(const QString& filePath);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -54,7 +54,7 @@ public:
     bool sync();
     bool ok() const;
 
-private:
+  private:
     QString key(const QString& name) const;
     QString keyForWrite(const QString& name);
     void put(const QString& name, const QVariant& value);
