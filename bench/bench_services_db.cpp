@@ -115,8 +115,8 @@ bool WriteDurably(const fs::path& dir, const std::string& name, const std::strin
 }
 
 void SetCounters(benchmark::State& state, const Input& in, size_t services) {
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * services));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.content.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(services));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.content.size()));
     state.counters["services"] = static_cast<double>(services);
 }
 

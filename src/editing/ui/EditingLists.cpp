@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QToolBar>
 #include <QTreeView>
 #include <algorithm>
 #include <sstream>

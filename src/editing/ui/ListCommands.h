@@ -6,14 +6,16 @@
 // and the popup entry run the same handler.
 //
 // How to add a command to a list:
-//   1. Add one row to the list's table in ListMenus.cpp, in menu order:
-//        Entry("DetSortByNumber", "Sort by number", From(&DetPopupState::sortAlphabetically)),
-//      or with a rule of its own over the opening's facts (selection size, context, ...):
-//        Entry("DetFoo", "Foo  Ctrl+K", [](const DetPopupState& s) { return On(s.selected == 1); },
-//              DetListCommand::Foo),
-//   2. Bind its handler once, from the part that does the work (a dialog's public function):
+//   1. One row in the list's table in ListMenus.cpp, in menu order. Its rule either takes an entry
+//      the editing core's rules fill (PopupMenus.h), or is a lambda of its own over the opening's
+//      facts (selected, rows, context):
+//        T::Entry("DetFoo", "Foo  Ctrl+K", [](const S& s) { return On(s.selected == 1); }, K::Foo),
+//        T::In("DetIPTV", "StreamEdit_Bar", "Bar", T::From(&S::iptvEdit)),   // in a submenu
+//      The key (a ListKeys.h command, or a double click mapped to one) is optional.
+//   2. One handler, bound once by the part that does the work (a dialog's public function):
 //        lists.contentsCommands().bind("DetFoo", dialog, [dialog] { dialog->fooClick(); });
-//   A row without a handler shows as its rule says and does nothing.
+//   The popup entry, the key and the double click all run it; it goes when `dialog` goes. A row
+//   without a handler shows as its rule says and does nothing.
 #include <QAction>
 #include <QMenu>
 #include <QObject>

@@ -73,7 +73,7 @@ class FtpCommands : public QObject, public ReceiverActions {
     FileSetOptions options_;
     // The web and telnet commands' lines into the same FTP log.
     struct LogLines : ReceiverLogSink {
-        explicit LogLines(FtpLog& log) : log(log) {}
+        explicit LogLines(FtpLog& target) : log(target) {}
         void addLine(std::string_view text, LineColour colour) override;
         FtpLog& log;
     } logLines_{ftpLog_};
