@@ -45,6 +45,10 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_stream_ui)
   add_test(NAME stream_test_ui COMMAND stream_test_ui)
   set_tests_properties(stream_test_ui PROPERTIES LABELS "stream;vlc" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 900)
+  # It loads libvlc too: under the sanitizers it looks for memory errors only, as the player tests.
+  if(KESTROVA_SANITIZE)
+    set_property(TEST stream_test_ui APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endif()
 
 # The real program under Xvfb (its start-up with a user's stream added): the video embedded in the

@@ -48,9 +48,11 @@ FtpCommands::FtpCommands(TFormMain& main, ShellContext& context)
 }
 
 FtpCommands::~FtpCommands() {
-    // The workers end before the log they write to.
+    // The workers end before the log they write to, and so does the dialog that shows it (both are
+    // the main window's children, and this one may go first).
     telnet_.reset();
     web_.reset();
+    delete form_.data();
 }
 
 TFormFTP* FtpCommands::formFTP() {
