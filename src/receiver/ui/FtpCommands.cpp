@@ -45,6 +45,7 @@ FtpCommands::FtpCommands(TFormMain& main, ShellContext& context)
     };
     web_ = std::make_unique<WebWorker>(post);
     telnet_ = std::make_unique<TelnetRunner>(post);
+    ftpLog_.onChanged = [this] { emit ftpLogChanged(); };
 }
 
 FtpCommands::~FtpCommands() {

@@ -70,7 +70,7 @@ TFormFTP::TFormFTP(FtpCommands& commands, QWidget* parent)
     ui_->bEnigma2Restart->setEnabled(false);
 
     // The log is one for the run: lines written while the dialog is hidden are shown as well.
-    commands_.ftpLog().onChanged = [this] { Memo1Change(); };
+    connect(&commands_, &FtpCommands::ftpLogChanged, this, &TFormFTP::Memo1Change);
     Memo1Change();
 
     // Translated once when created.
@@ -83,9 +83,7 @@ TFormFTP::TFormFTP(FtpCommands& commands, QWidget* parent)
     }
 }
 
-TFormFTP::~TFormFTP() {
-    commands_.ftpLog().onChanged = nullptr;
-}
+TFormFTP::~TFormFTP() = default;
 
 std::string TFormFTP::ztLngTrns(std::string_view english,
                                 std::initializer_list<std::string_view> args) const {
