@@ -25,6 +25,9 @@ ServicesPopupState ServicesPopup(const ServiceView& view, const ListOptions& opt
                                  const PopupContext& context, UiPort& ui) {
     ServicesPopupState st;
     const size_t selected = view.selectedCount();
+    st.selected = selected;
+    st.rows = view.rowCount();
+    st.context = context;
     const bool one = selected == 1;
     const bool any = selected > 0;
     const bool rows = view.rowCount() > 0;
@@ -78,6 +81,9 @@ DetPopupState DetPopup(const ShownBouquet& shown, const ListOptions& options, co
                        UiPort& ui) {
     DetPopupState st;
     const size_t selected = shown.selectedCount();
+    st.selected = selected;
+    st.rows = shown.size();
+    st.context = context;
     const bool one = selected == 1;
     const bool any = selected > 0;
     const DetRow* entry = any ? &shown.row(*shown.firstSelected()) : nullptr;
@@ -131,6 +137,8 @@ DetPopupState DetPopup(const ShownBouquet& shown, const ListOptions& options, co
 
 TreePopupState TreePopup(const BouquetTreeEditor& tree, const PopupContext& context) {
     TreePopupState st;
+    st.selected = tree.selection().size();
+    st.context = context;
     st.showServices.visible = false;
     if (!context.setLoaded) return st;
     const std::optional<TreeItem> cur = tree.current();

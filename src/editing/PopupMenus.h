@@ -1,6 +1,7 @@
 #pragma once
 // The enabling rules of the popup menus of the services list, the bouquet contents list and the
 // bouquet tree: every entry starts disabled and is enabled by the current selection.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,11 @@ struct PopupContext {
 // "Zap to service" with the zap key's name, or the disabled caption.
 std::string ZapCaption(const ListOptions& options, UiPort& ui);
 
+// Each state also carries the facts its rules were made from, for rules of a command table.
 struct ServicesPopupState {
+    size_t selected = 0;  // selected services
+    size_t rows = 0;      // services in the list
+    PopupContext context;
     MenuEntry zap;
     MenuEntry createBouquet;
     MenuEntry makeForSatellite, makeForEachSatellite, makeForPackage, makeForEachPackage;
@@ -52,6 +57,9 @@ ServicesPopupState ServicesPopup(const ServiceView& view, const ListOptions& opt
                                  const PopupContext& context, UiPort& ui);
 
 struct DetPopupState {
+    size_t selected = 0;  // selected entries
+    size_t rows = 0;      // entries of the shown bouquet
+    PopupContext context;
     MenuEntry zap;
     MenuEntry deleteEntry, sortAlphabetically;
     MenuEntry cut, copy, paste;
@@ -68,6 +76,8 @@ DetPopupState DetPopup(const ShownBouquet& shown, const ListOptions& options, co
                        UiPort& ui);
 
 struct TreePopupState {
+    size_t selected = 0;  // selected nodes
+    PopupContext context;
     MenuEntry showServices;  // always hidden, with the separator after it
     MenuEntry rename, insert, remove, sort, collapseAll, expandAll, prefix, removeEmpty, removeSmall,
         toggleLock;

@@ -432,7 +432,7 @@ class ServicesReader {
     bool takeItem(std::string_view item, ServiceRow& row, ItemState& state, std::string_view line) {
         if (item.size() >= 4 && item[0] == 'c' && item[1] == ':' && item[2] >= '0' && item[2] <= '9' &&
             item[3] >= '0' && item[3] <= '9') {
-            const size_t code = static_cast<size_t>((item[2] - '0') * 10 + (item[3] - '0'));
+            const auto code = static_cast<size_t>((item[2] - '0') * 10 + (item[3] - '0'));
             if (code >= kCacheFields.size() || !kCacheFields[code]) return false;
             // A repeated key stays as it is.
             if (state.cacheTaken[code]) return false;

@@ -44,7 +44,8 @@ namespace {
 
 void AppendPercentEncoded(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : s) {
+    for (const char byte : s) {
+        const auto c = static_cast<unsigned char>(byte);
         bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
                      c == '.' || c == '_' || c == '~';
         if (plain) {

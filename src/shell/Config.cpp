@@ -226,6 +226,8 @@ std::vector<SettingDef> ConfigSchema() {
         {name("VLCPath"), T::Text, s(""), false, 3, &Config::VLCInstallDir},
         {name("User Telnet Command"), T::Text, s(""), true, 3, &Config::UserTelnetCmd},
         {name("Dreambox Command Prompt"), T::Text, s("~ >"), true, 3, &Config::DreamboxCmdPrompt},
+        // Kept by the stream commands.
+        {name("Local Path Snapshots"), T::Text, s(""), false, 3, {}},
         {name("LastUsedDirectory"), T::Text, s(""), false, 3, &Config::Dir},
         {name("Language"), T::Text, s("English"), true, 3, &Config::Language},
 
@@ -269,6 +271,8 @@ std::vector<SettingDef> ConfigSchema() {
         {name("PiconBackColor"), T::Colour, n(16777215), true, 5, &Config::PiconBackColor},
         {name("PiconDim"), T::Integer, n(3), true, 5, &Config::PiconDim},
         {name("SnapshotFormat"), T::Integer, n(0), true, 5, &Config::VLCSnapshotFormat},
+        // Kept by the stream commands.
+        {name("DeinterlaceMode"), T::Text, s(""), false, 5, {}},
         {name("ZAP Key"), T::Integer, n(26), true, 5, &Config::ZAPKey},
         {name("Font Size"), T::Integer, n(9), true, 5, &Config::FontSize},
         {name("AutoCheckDays"), T::Integer, n(0), true, 5, &Config::AutoCheckDays},
@@ -445,6 +449,48 @@ void WriteLayout(SettingsStore& store, const Config& c) {
         store.writeInteger(DetWidthName(i), c.lvDetWidths[static_cast<size_t>(i)]);
     if (c.SaveTVRadio) store.writeInteger(kTVRadioSelection, c.TVRadioSelection);
     store.sync();
+}
+
+QVariant ReadSetting(SettingsStore& store, const QString& name) {
+    const std::vector<SettingDef> schema = ConfigSchema();
+    const SettingDef* d = FindSetting(schema, name);
+    if (!d || (!d->written && !store.contains(d->name))) return {};
+    switch (d->type) {
+        case SettingType::Boolean:
+            return store.readBool(d->name, d->defaultValue.toBool(), d->written);
+        case SettingType::Integer:
+        case SettingType::Colour:
+            return store.readInteger(d->name, d->defaultValue.toInt(), d->written);
+        case SettingType::Text:
+            return store.readString(d->name, d->defaultValue.toString(), d->written);
+        case SettingType::Password:
+        case SettingType::NumberList:
+        case SettingType::Date:
+            break;
+    }
+    return {};
+}
+
+void WriteSetting(SettingsStore& store, const QString& name, const QVariant& value) {
+    const std::vector<SettingDef> schema = ConfigSchema();
+    const SettingDef* d = FindSetting(schema, name);
+    if (!d) return;
+    switch (d->type) {
+        case SettingType::Boolean:
+            store.writeBool(d->name, value.toBool());
+            break;
+        case SettingType::Integer:
+        case SettingType::Colour:
+            store.writeInteger(d->name, value.toInt());
+            break;
+        case SettingType::Text:
+            store.writeString(d->name, value.toString());
+            break;
+        case SettingType::Password:
+        case SettingType::NumberList:
+        case SettingType::Date:
+            break;
+    }
 }
 
 void SetAutoCheckVersion(SettingsStore& store, Config& config, bool check) {

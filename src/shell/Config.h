@@ -176,6 +176,12 @@ void WriteConfiguration(SettingsStore& store, SecretStore& secrets, const Config
 void WriteSettings(SettingsStore& store, SecretStore& secrets, const Config& config,
                    const QStringList& names);
 
+// One value of the table that is kept apart from the configuration's fields, by its row's type:
+// the stored value, else the row's default when the row is written at a first read, else none.
+// A name the table does not have reads as none and is not written.
+QVariant ReadSetting(SettingsStore& store, const QString& name);
+void WriteSetting(SettingsStore& store, const QString& name, const QVariant& value);
+
 // What the main window writes when it closes: window position and size (or maximised), the panel
 // sizes, the list column widths, and the TV/radio filter choice when "Save TV and Radio Checkbox" is on.
 void WriteLayout(SettingsStore& store, const Config& config);

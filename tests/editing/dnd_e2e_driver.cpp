@@ -30,7 +30,6 @@
 #include "Startup.h"
 #include "TFormMain.h"
 #include "e2e_driver_support.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -97,7 +96,7 @@ int main(int argc, char** argv) {
     if (!window.show()) return 2;
     TFormMain& main = window.main;
     QTest::qWait(300);
-    Ui::TFormMain& f = main.form();
+    MainForm f = FormOf(main);
     auto& lists = static_cast<EditingLists&>(main.lists());
     FileSet& set = main.session().set();
     BoxAnswerer answerer("OK");

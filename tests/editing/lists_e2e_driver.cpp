@@ -31,7 +31,6 @@
 #include "Startup.h"
 #include "TFormMain.h"
 #include "e2e_driver_support.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -68,7 +67,7 @@ int main(int argc, char** argv) {
     ProgramWindow window(&MakeEditingLists);
     if (!window.show()) return 2;
     TFormMain& main = window.main;
-    Ui::TFormMain& f = main.form();
+    MainForm f = FormOf(main);
     auto& lists = static_cast<EditingLists&>(main.lists());
     BoxAnswerer answerer;
     Out("loaded", main.session().loaded() ? "1" : "0");

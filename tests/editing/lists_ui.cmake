@@ -6,7 +6,6 @@ if(TARGET kestrova_editing_ui)
     target_link_libraries(${name} PRIVATE kestrova_editing_ui Qt6::Test)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_SOURCE_DIR}/tests/shell
       ${CMAKE_SOURCE_DIR}/tests/support)
-    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/shell/ui)
     target_compile_definitions(${name} PRIVATE
       KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
       KESTROVA_REAL_SET="${KESTROVA_REAL_SET_DIR}")

@@ -14,7 +14,6 @@
 #include "RealSet.h"
 #include "ServicesModel.h"
 #include "test_ui_support.h"
-// The test sources include "ui_TFormMain.h" first: the form header is generated for them.
 
 namespace kestrova::ui::test {
 
@@ -72,7 +71,11 @@ struct ListsWindow {
     }
 
     EditingLists& lists() { return static_cast<EditingLists&>(main->lists()); }
-    Ui::TFormMain& form() { return main->form(); }
+    // Looked up once: the widgets live as long as the window.
+    MainForm& form() {
+        if (!form_) form_.emplace(main.get());
+        return *form_;
+    }
     QTableView* lvServ() { return form().lvServ; }
     QTableView* lvDet() { return form().lvDet; }
     QTreeView* tv() { return form().tv; }
@@ -137,6 +140,7 @@ struct ListsWindow {
     ShellContext context;
     ListsUi* ui = nullptr;
     std::unique_ptr<TFormMain> main;
+    std::optional<MainForm> form_;
 };
 
 inline QString Utf8(const std::string& s) {

@@ -20,7 +20,7 @@ using Names = std::vector<std::string>;
 // The add-to-bouquet dialog as a person fills it: each attempt sets the boxes and presses OK;
 // when no attempt is left the dialog is cancelled.
 struct ScriptedAdd : AddBouquetDialog {
-    explicit ScriptedAdd(ListsContext& c) : c(c) {}
+    explicit ScriptedAdd(ListsContext& context) : c(context) {}
     std::optional<AddBouquetResult> choose(const std::string& proposal) override {
         proposals.push_back(proposal);
         rules.show(c.set, proposal);

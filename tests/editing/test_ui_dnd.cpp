@@ -13,11 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include "ListCommands.h"
 #include "ListDragDrop.h"
-#include "ListMenus.h"
 #include "TFormAdd.h"
 #include "ui_TFormAdd.h"
-#include "ui_TFormMain.h"
 
 #include "lists_ui_support.h"
 
@@ -340,9 +339,9 @@ class DndWindowTest : public QObject {
         w.show();
         QVERIFY(w.open(kV4));
         w.clickRow(w.lvServ(), w.servRowOf("ZDF"));
-        ServicesPopupMenu& menu = w.lists().preparedServicesPopup();
-        QVERIFY(menu.makeForSatellite.action->isEnabled());
-        QCOMPARE(menu.makeForSatellite.action->text(),
+        ServicesCommands& menu = w.lists().preparedServicesPopup();
+        QVERIFY(menu.action("MakeBouquetForThisSatellite")->isEnabled());
+        QCOMPARE(menu.action("MakeBouquetForThisSatellite")->text(),
                  QString("Make Bouquet for satellite Astra 1KR/1L/1M/1N (19.2E)"));
 
         bool stayedOpen = false;
@@ -356,7 +355,7 @@ class DndWindowTest : public QObject {
             QTest::keyClicks(d.form().eBouquet, "@Mine");
             QTest::mouseClick(d.form().bOK, Qt::LeftButton);
         });
-        menu.makeForSatellite.action->trigger();
+        menu.action("MakeBouquetForThisSatellite")->trigger();
         QCOMPARE(proposal, QString("@Astra 1KR/1L/1M/1N (19.2E)"));
         QVERIFY(stayedOpen);
         QCOMPARE(w.lists().formAdd().windowTitle(), QString("Add to bouquet"));
@@ -379,7 +378,7 @@ class DndWindowTest : public QObject {
             QTest::mouseClick(d.form().bOK, Qt::LeftButton);
         });
         w.clickRow(w.lvServ(), w.servRowOf("ZDF"));
-        w.lists().preparedServicesPopup().makeForSatellite.action->trigger();
+        w.lists().preparedServicesPopup().action("MakeBouquetForThisSatellite")->trigger();
         QCOMPARE(w.boxTexts().back(), std::string("0 Services added to Bouquet @Mine"));
         QCOMPARE(w.lists().shown().size(), size_t(4));
     }
@@ -391,11 +390,11 @@ class DndWindowTest : public QObject {
         w.show();
         QVERIFY(w.open(kV4));
         w.lvServ()->selectAll();
-        ServicesPopupMenu& menu = w.lists().preparedServicesPopup();
-        QVERIFY(menu.makeForEachSatellite.action->isEnabled());
-        QVERIFY(!menu.makeForSatellite.action->isEnabled());
+        ServicesCommands& menu = w.lists().preparedServicesPopup();
+        QVERIFY(menu.action("MakeBouquetForEachSatellite")->isEnabled());
+        QVERIFY(!menu.action("MakeBouquetForThisSatellite")->isEnabled());
         w.tv()->collapseAll();
-        menu.makeForEachSatellite.action->trigger();
+        menu.action("MakeBouquetForEachSatellite")->trigger();
         const FileSet& set = w.main->session().set();
         QCOMPARE(set.tree.providers().size(), size_t(3));
         QVERIFY(Child(w.tv(), 2, "@Astra 1KR/1L/1M/1N (19.2E)").isValid());
@@ -408,11 +407,11 @@ class DndWindowTest : public QObject {
             "6 services added to bouquets per satellite.\n\n3 new bouquets created:\n"));
 
         w.lvServ()->selectAll();
-        w.lists().preparedServicesPopup().makeForEachPackage.action->trigger();
+        w.lists().preparedServicesPopup().action("MakeBouquetForEachPackage")->trigger();
         QCOMPARE(set.tree.providers().size(), size_t(9));
         QVERIFY(Child(w.tv(), 2, "ARD").isValid());
         w.clickRow(w.lvServ(), w.servRowOf("ZDF"));
-        w.lists().preparedServicesPopup().makeForPackage.action->trigger();
+        w.lists().preparedServicesPopup().action("MakeBouquetForThisPackage")->trigger();
         QCOMPARE(w.boxTexts().back(), std::string("0 Services added to Bouquet ZDF"));
         QCOMPARE(set.tree.providers().size(), size_t(9));
     }

@@ -6,8 +6,7 @@
 #include <QLineEdit>
 
 #include "ListColors.h"
-#include "ListMenus.h"
-#include "ui_TFormMain.h"
+#include "ListCommands.h"
 
 #include "lists_ui_support.h"
 
@@ -257,6 +256,46 @@ class ListsModelsTest : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(MenuCaption(text.toStdString()), shown);
+    }
+
+    // A command another part binds runs from its popup entry, its list key and the double click
+    // mapped to it, and stops running when the part that bound it goes.
+    void boundCommandsRunFromEntryKeyAndDoubleClickWhileTheirOwnerLives() {
+        ListsWindow w;
+        w.show();
+        QVERIFY(w.open(KESTROVA_TEST_FIXTURES "/v4"));
+        auto owner = std::make_unique<QObject>();
+        int renames = 0, details = 0;
+        w.lists().contentsCommands().bind("DetRenameService", owner.get(), [&] { ++renames; });
+        w.lists().servicesCommands().bind("EditDetails1", owner.get(), [&] { ++details; });
+
+        // An entry that can be renamed, so the popup entry is enabled.
+        QAction* rename = nullptr;
+        for (int row = 0; row < w.lvDet()->model()->rowCount() && !rename; ++row) {
+            w.clickRow(w.lvDet(), row);
+            QAction* a = w.lists().preparedContentsPopup().action("DetRenameService");
+            if (a->isEnabled()) rename = a;
+        }
+        QVERIFY(rename);
+        QTest::keyClick(w.lvDet(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(renames, 1);
+        rename->trigger();
+        QCOMPARE(renames, 2);
+        // A double click on a service shows its details (the zap key is not the double click).
+        const QModelIndex cell = w.lvServ()->model()->index(0, 1);
+        const QPoint at = w.lvServ()->visualRect(cell).center();
+        QTest::mouseClick(w.lvServ()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.lvServ()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(details, 1);
+        QTest::keyClick(w.lvServ(), Qt::Key_Return);
+        QCOMPARE(details, 2);
+
+        owner.reset();
+        QTest::keyClick(w.lvDet(), Qt::Key_R, Qt::ControlModifier);
+        rename->trigger();
+        QTest::keyClick(w.lvServ(), Qt::Key_Return);
+        QCOMPARE(renames, 2);
+        QCOMPARE(details, 2);
     }
 };
 

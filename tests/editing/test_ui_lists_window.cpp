@@ -6,8 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "ListMenus.h"
-#include "ui_TFormMain.h"
+#include "ListCommands.h"
 
 #include "lists_ui_support.h"
 
@@ -31,8 +30,8 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool Enabled(const PopupEntry& e) {
-    return e.action->isEnabled();
+bool Enabled(const QAction* a) {
+    return a->isEnabled();
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ class ListsWindowTest : public QObject {
         ListsWindow w;
         w.show();
         QVERIFY(w.open(kV4));
-        Ui::TFormMain& f = w.form();
+        MainForm& f = w.form();
         QCOMPARE(f._lServT->text(), QString("6"));
         QCOMPARE(f._lServD->text(), QString("6"));
         QVERIFY(f.eName->toolTip().startsWith("Use % as substitute for zero or more characters"));
@@ -150,7 +149,7 @@ class ListsWindowTest : public QObject {
         ListsWindow w;
         w.show();
         QVERIFY(w.open(kV4));
-        Ui::TFormMain& f = w.form();
+        MainForm& f = w.form();
         QVERIFY(!f.fmSearchRepeat->isEnabled());
         w.lvServ()->setFocus();
         w.ui->inputAnswers = {std::string("EINS")};
@@ -161,7 +160,7 @@ class ListsWindowTest : public QObject {
         QCOMPARE(w.lvServ()->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(w.lvServ()->currentIndex().row(), w.servRowOf("DVB-T Eins"));
         QVERIFY(f.fmSearchRepeat->isEnabled());
-        QCOMPARE(w.main->SearchArg, std::string("EINS"));
+        QCOMPARE(w.main->lists().state().SearchArg, std::string("EINS"));
 
         QTest::keyClick(w.lvServ(), Qt::Key_F3);
         QCOMPARE(w.lvServ()->currentIndex().row(), w.servRowOf("Radio Eins"));
@@ -175,7 +174,7 @@ class ListsWindowTest : public QObject {
         f.fmSearch->trigger();
         QCOMPARE(w.ui->inputs.size(), size_t(2));
         QCOMPARE(w.ui->inputs[1].prefilled, std::string("EINS"));
-        QCOMPARE(w.main->SearchArg, std::string("EINS"));
+        QCOMPARE(w.main->lists().state().SearchArg, std::string("EINS"));
     }
 
     // Selecting a bouquet shows it; channel numbers continue from the bouquets above; a root shows
@@ -184,13 +183,13 @@ class ListsWindowTest : public QObject {
         ListsWindow w;
         w.show();
         QVERIFY(w.open(kV4));
-        Ui::TFormMain& f = w.form();
+        MainForm& f = w.form();
         ShownBouquet& shown = w.lists().shown();
         // The first TV bouquet is shown after the open.
         QCOMPARE(f._lDetName->text(), QString("Favourites (TV)"));
         QCOMPARE(f.sLabel2->text(), QString("TV User Bouquet details"));
         QCOMPARE(f._lDetT->text(), QString::number(shown.size()));
-        QCOMPARE(w.main->DetType, std::string("T"));
+        QCOMPARE(w.main->lists().state().DetType, std::string("T"));
         QVERIFY(w.tv()->selectionModel()->isSelected(w.node("Favourites (TV)")));
         QVERIFY(f._lDetName->toolTip().contains("userbouquet.favourites.tv"));
         int above = 0;
@@ -199,7 +198,7 @@ class ListsWindowTest : public QObject {
 
         w.clickNode("News");
         QCOMPARE(f._lDetName->text(), QString("News"));
-        QCOMPARE(w.main->DetName, std::string("News"));
+        QCOMPARE(w.main->lists().state().DetName, std::string("News"));
         QCOMPARE(shown.size(), size_t(2));
         QCOMPARE(f._lDetT->text(), QString("2"));
         QCOMPARE(w.detText(1, DetCol::ChannelNr), QString::number(above + 1));
@@ -223,7 +222,7 @@ class ListsWindowTest : public QObject {
         ListsWindow w;
         w.show();
         QVERIFY(w.open(kV4));
-        Ui::TFormMain& f = w.form();
+        MainForm& f = w.form();
         QCOMPARE(f._lBouqT->text(), QString("3"));
         w.clickNode("News");
         w.tv()->setFocus();
@@ -252,13 +251,13 @@ class ListsWindowTest : public QObject {
         QVERIFY(w.node("Sport").isValid());
 
         // The lock colours the node.
-        TreePopupMenu& menu = w.lists().preparedTreePopup();
-        QVERIFY(Enabled(menu.toggleLock));
-        menu.toggleLock.action->trigger();
+        TreeCommands& menu = w.lists().preparedTreePopup();
+        QVERIFY(Enabled(menu.action("tvToggleParentalLock1")));
+        menu.action("tvToggleParentalLock1")->trigger();
         QCOMPARE(w.node("Sport").data(Qt::BackgroundRole).value<QColor>(), QColor(255, 0, 0));
 
         // Sorting the section puts "Favourites (TV)", "News", "Sport" in order; it stays so.
-        w.lists().preparedTreePopup().sort.action->trigger();
+        w.lists().preparedTreePopup().action("tvSort")->trigger();
         QCOMPARE(w.node("Favourites (TV)").row(), 0);
         QCOMPARE(w.node("Sport").row(), 2);
 
@@ -299,25 +298,28 @@ class ListsWindowTest : public QObject {
     void treePopupRules() {
         ListsWindow w;
         w.show();
-        TreePopupMenu& off = w.lists().preparedTreePopup();
-        QVERIFY(!Enabled(off.insert) && !Enabled(off.collapseAll));
+        TreeCommands& off = w.lists().preparedTreePopup();
+        QVERIFY(!Enabled(off.action("tvInsert")) && !Enabled(off.action("tvCollapseAll")));
         QVERIFY(w.open(kV4));
         w.clickNode("TV User Bouquets");
-        TreePopupMenu& m = w.lists().preparedTreePopup();
-        QVERIFY(!m.showServices.action->isVisible());
-        QVERIFY(Enabled(m.insert) && Enabled(m.sort) && Enabled(m.expandAll));
-        QVERIFY(!Enabled(m.rename) && !Enabled(m.remove) && !Enabled(m.toggleLock) && !Enabled(m.prefix));
-        QCOMPARE(m.rename.action->text(), QString("Rename Bouquet\tCtrl+R"));
+        TreeCommands& m = w.lists().preparedTreePopup();
+        QVERIFY(!m.action("tvShowServices")->isVisible());
+        QVERIFY(Enabled(m.action("tvInsert")) && Enabled(m.action("tvSort")) &&
+                Enabled(m.action("tvExpandAll")));
+        QVERIFY(!Enabled(m.action("tvRename")) && !Enabled(m.action("tvDelete")) &&
+                !Enabled(m.action("tvToggleParentalLock1")) && !Enabled(m.action("tvPrefix")));
+        QCOMPARE(m.action("tvRename")->text(), QString("Rename Bouquet\tCtrl+R"));
         w.clickNode("Favourites (TV)");
         w.clickNode("News", Qt::ControlModifier);
         w.lists().preparedTreePopup();
-        QVERIFY(Enabled(m.remove));
-        QVERIFY(!Enabled(m.insert) && !Enabled(m.rename) && !Enabled(m.sort) && !Enabled(m.expandAll));
+        QVERIFY(Enabled(m.action("tvDelete")));
+        QVERIFY(!Enabled(m.action("tvInsert")) && !Enabled(m.action("tvRename")) &&
+                !Enabled(m.action("tvSort")) && !Enabled(m.action("tvExpandAll")));
         // Collapse and expand work on every node.
         w.clickNode("Favourites (TV)");
-        w.lists().preparedTreePopup().collapseAll.action->trigger();
+        w.lists().preparedTreePopup().action("tvCollapseAll")->trigger();
         QVERIFY(!w.tv()->isExpanded(w.tv()->model()->index(0, 0)));
-        w.lists().preparedTreePopup().expandAll.action->trigger();
+        w.lists().preparedTreePopup().action("tvExpandAll")->trigger();
         QVERIFY(w.tv()->isExpanded(w.tv()->model()->index(0, 0)));
     }
 
@@ -327,7 +329,7 @@ class ListsWindowTest : public QObject {
         ListsWindow w;
         w.show();
         QVERIFY(w.open(kV4));
-        Ui::TFormMain& f = w.form();
+        MainForm& f = w.form();
         ShownBouquet& shown = w.lists().shown();
         const size_t before = shown.size();
         const int dvbt = w.detRowOf("DVB-T Eins");
@@ -379,7 +381,7 @@ class ListsWindowTest : public QObject {
         QVERIFY(w.lvServ()->selectionModel()->selectedRows().isEmpty());
         // A stream entry has no service.
         w.clickRow(w.lvDet(), w.detRowOf("My Stream"));
-        w.lists().preparedContentsPopup().locate.action->trigger();
+        w.lists().preparedContentsPopup().action("DetLocateInServices1")->trigger();
         QVERIFY(w.ui->boxes.back().text.find("\"streaming service\"") != std::string::npos);
     }
 
@@ -388,28 +390,31 @@ class ListsWindowTest : public QObject {
         ListsWindow w;
         w.show();
         QVERIFY(w.open(kV4));
-        DetPopupMenu& none = w.lists().preparedContentsPopup();
-        QVERIFY(!Enabled(none.deleteEntry) && !Enabled(none.locate) && !Enabled(none.cut));
-        QVERIFY(Enabled(none.sortAlphabetically));
-        QCOMPARE(none.zap.action->text(), QString("ZAP to service (disabled in options)"));
-        QVERIFY(!none.stream.action->isVisible());
-        QVERIFY(none.iptv.action->isVisible() && Enabled(none.iptv) && Enabled(none.iptvAdd));
+        ContentsCommands& none = w.lists().preparedContentsPopup();
+        QVERIFY(!Enabled(none.action("DetDeleteEntry")) && !Enabled(none.action("DetLocateInServices1")) &&
+                !Enabled(none.action("DetCut")));
+        QVERIFY(Enabled(none.action("DetSort")));
+        QCOMPARE(none.action("DetZaptoservice")->text(), QString("ZAP to service (disabled in options)"));
+        QVERIFY(!none.action("StreamService_Det")->isVisible());
+        QVERIFY(none.action("DetIPTV")->isVisible() && Enabled(none.action("DetIPTV")) &&
+                Enabled(none.action("StreamEdit_Add")));
 
         w.clickRow(w.lvDet(), w.detRowOf("Main"));
-        DetPopupMenu& marker = w.lists().preparedContentsPopup();
-        QVERIFY(Enabled(marker.deleteEntry) && Enabled(marker.editMarkerText) &&
-                Enabled(marker.insertMarker));
-        QVERIFY(!Enabled(marker.rename) && !Enabled(marker.toggleLock) && !Enabled(marker.assignPicon));
-        QVERIFY(!Enabled(marker.paste));
+        ContentsCommands& marker = w.lists().preparedContentsPopup();
+        QVERIFY(Enabled(marker.action("DetDeleteEntry")) && Enabled(marker.action("DetMarkerEdit")) &&
+                Enabled(marker.action("DetMarkerInsert")));
+        QVERIFY(!Enabled(marker.action("DetRenameService")) && !Enabled(marker.action("DetLock")) &&
+                !Enabled(marker.action("AssignPiconDet")));
+        QVERIFY(!Enabled(marker.action("DetPaste")));
 
         w.clickRow(w.lvDet(), w.detRowOf("Das Erste HD"));
-        DetPopupMenu& one = w.lists().preparedContentsPopup();
-        QVERIFY(Enabled(one.rename) && Enabled(one.locate) && Enabled(one.toggleLock) &&
-                Enabled(one.addAlternatives));
-        QVERIFY(!Enabled(one.editMarkerText));
-        QCOMPARE(one.deleteEntry.action->text(), QString("Delete entry\tDel"));
+        ContentsCommands& one = w.lists().preparedContentsPopup();
+        QVERIFY(Enabled(one.action("DetRenameService")) && Enabled(one.action("DetLocateInServices1")) &&
+                Enabled(one.action("DetLock")) && Enabled(one.action("AddAlternatives")));
+        QVERIFY(!Enabled(one.action("DetMarkerEdit")));
+        QCOMPARE(one.action("DetDeleteEntry")->text(), QString("Delete entry\tDel"));
         // "Sort alphabetically" from the menu sorts by name and marks the set changed.
-        one.sortAlphabetically.action->trigger();
+        one.action("DetSort")->trigger();
         QVERIFY(w.main->session().changed());
         QCOMPARE(w.detText(0, DetCol::Service), QString("Das Erste HD"));
     }
@@ -421,30 +426,34 @@ class ListsWindowTest : public QObject {
         w.show();
         QVERIFY(w.open(kV4));
         QApplication::clipboard()->clear();
-        ServicesPopupMenu& none = w.lists().preparedServicesPopup();
-        QVERIFY(!Enabled(none.createBouquet) && !Enabled(none.deleteServices) &&
-                !Enabled(none.showEditDetails));
-        QVERIFY(Enabled(none.addNewService) && Enabled(none.markNotInUserbouquets));
-        QVERIFY(!Enabled(none.renumberAll));  // a version-4 set
-        QVERIFY(!none.stream.action->isVisible());
+        ServicesCommands& none = w.lists().preparedServicesPopup();
+        QVERIFY(!Enabled(none.action("ServCreateBouquet")) && !Enabled(none.action("DeleteService1")) &&
+                !Enabled(none.action("EditDetails1")));
+        QVERIFY(Enabled(none.action("AddNewService1")) && Enabled(none.action("MarkservicesnotinBouquet1")));
+        QVERIFY(!Enabled(none.action("Renumberallservices1")));  // a version-4 set
+        QVERIFY(!none.action("StreamService_Serv")->isVisible());
 
         w.clickRow(w.lvServ(), w.servRowOf("Das Erste HD"));
-        ServicesPopupMenu& one = w.lists().preparedServicesPopup();
-        QVERIFY(Enabled(one.showEditDetails) && Enabled(one.editTransponder) && Enabled(one.deleteSatellite));
-        QVERIFY(!Enabled(one.paste));
+        ServicesCommands& one = w.lists().preparedServicesPopup();
+        QVERIFY(Enabled(one.action("EditDetails1")) && Enabled(one.action("EditTransponder")) &&
+                Enabled(one.action("DeleteSatellite")));
+        QVERIFY(!Enabled(one.action("ServPaste")));
         const QString sat = w.servText(w.servRowOf("Das Erste HD"), ServCol::Satellite);
-        QCOMPARE(one.makeForSatellite.action->text(), "Make Bouquet for satellite " + sat);
-        QCOMPARE(one.makeForPackage.action->text(), QString("Make Bouquet for package ARD"));
-        QCOMPARE(one.deleteSatelliteMenu->actions().size(),
+        QCOMPARE(one.action("MakeBouquetForThisSatellite")->text(), "Make Bouquet for satellite " + sat);
+        QCOMPARE(one.action("MakeBouquetForThisPackage")->text(), QString("Make Bouquet for package ARD"));
+        QCOMPARE(one.submenu("DeleteSatellite")->actions().size(),
                  static_cast<int>(DeleteSatelliteChoices(w.main->session().set()).size()));
-        QCOMPARE(one.deleteServices.action->text(), QString("Delete Service(s)\tDel"));
+        QCOMPARE(one.action("DeleteService1")->text(), QString("Delete Service(s)\tDel"));
 
         w.clickRow(w.lvServ(), w.servRowOf("ZDF"), Qt::ControlModifier);
-        ServicesPopupMenu& two = w.lists().preparedServicesPopup();
-        QVERIFY(Enabled(two.createBouquet) && Enabled(two.cut) && Enabled(two.toggleLock));
-        QVERIFY(!Enabled(two.showEditDetails) && !Enabled(two.makeForSatellite) && !Enabled(two.assignPicon));
-        QCOMPARE(two.makeForSatellite.action->text(), QString("Make Bouquet for this satellite"));
-        QCOMPARE(two.makeForPackage.action->text(), QString("Make Bouquet for this package"));
+        ServicesCommands& two = w.lists().preparedServicesPopup();
+        QVERIFY(Enabled(two.action("ServCreateBouquet")) && Enabled(two.action("ServCut")) &&
+                Enabled(two.action("servLock")));
+        QVERIFY(!Enabled(two.action("EditDetails1")) && !Enabled(two.action("MakeBouquetForThisSatellite")) &&
+                !Enabled(two.action("AssignPiconServ")));
+        QCOMPARE(two.action("MakeBouquetForThisSatellite")->text(),
+                 QString("Make Bouquet for this satellite"));
+        QCOMPARE(two.action("MakeBouquetForThisPackage")->text(), QString("Make Bouquet for this package"));
 
         // Ctrl+A selects every row.
         w.lvServ()->setFocus();
@@ -489,7 +498,7 @@ class ListsWindowTest : public QObject {
         const size_t before = w.lists().shown().size();
         w.clickRow(w.lvDet(), w.detRowOf("DVB-T Eins"));
         w.ui->answers = {Answer::Yes};
-        w.lists().preparedContentsPopup().deleteEntry.action->trigger();
+        w.lists().preparedContentsPopup().action("DetDeleteEntry")->trigger();
         const QString file = w.setPath() + "/userbouquet.favourites.tv";
         QVERIFY(ReadAll(file).contains("1:0:1:10:1:1:EEEE0000"));
         QVERIFY(w.main->tbSaveClick());

@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       SetImmutable(gImmutable, false, &ok);
                                   },
                                   "Operation not permitted", false}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.label); });
 
 TEST(WriteSetFile, BackupNameTooLongStopsTheWrite) {
     TempDir dir;

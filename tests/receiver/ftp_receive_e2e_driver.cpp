@@ -13,7 +13,6 @@
 #include "TFormMain.h"
 #include "WebCommandsUi.h"
 #include "ui_TFormFTP.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -28,7 +27,7 @@ void ReceiveWhenShown(TFormMain& main, FtpCommands& commands) {
         }
         TFormFTP* form = commands.formFTP();
         QTimer::singleShot(200, form, [form] { form->form().bReceive->click(); });
-        main.form().tbFTP->trigger();
+        main.action("tbFTP")->trigger();
         // The window repaints where the dialog was before the check takes its picture.
         main.repaint();
         QTimer::singleShot(500, &main, [&main] { main.setProperty("kestrovaTestBusy", false); });

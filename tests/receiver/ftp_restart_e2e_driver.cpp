@@ -47,12 +47,12 @@ void RestartWhenShown(TFormMain& main, FtpCommands& commands) {
         TFormFTP* form = commands.formFTP();
         QTimer::singleShot(200, form, [form] { form->form().bReceive->click(); });
         // The receive closes the dialog; then it is opened again for the restart.
-        main.form().tbFTP->trigger();
+        main.action("tbFTP")->trigger();
         QTimer::singleShot(200, form, [&main, &commands, form] {
             form->form().bEnigma2Restart->click();
             CloseWhenRestartEnded(main, commands, 0);
         });
-        main.form().tbFTP->trigger();
+        main.action("tbFTP")->trigger();
         main.repaint();
     });
 }

@@ -5,7 +5,7 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
   target_link_libraries(receiver_test_ui_ftp PRIVATE kestrova_receiver_ui kestrova_ftppeer kestrova_webpeers Qt6::Test)
   target_include_directories(receiver_test_ui_ftp PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
   set_target_properties(receiver_test_ui_ftp PROPERTIES
-    AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui;${CMAKE_SOURCE_DIR}/src/receiver/ui")
+    AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/receiver/ui")
   add_test(NAME receiver_test_ui_ftp COMMAND receiver_test_ui_ftp)
   set_tests_properties(receiver_test_ui_ftp PROPERTIES LABELS ftp ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
@@ -16,7 +16,7 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
     add_executable(ftp_receive_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/ftp_receive_e2e_driver.cpp)
     target_link_libraries(ftp_receive_e2e_driver PRIVATE kestrova_receiver_ui kestrova_editing_ui)
     set_target_properties(ftp_receive_e2e_driver PROPERTIES
-      AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui;${CMAKE_SOURCE_DIR}/src/receiver/ui")
+      AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/receiver/ui")
     add_test(NAME receiver_e2e_ftp_receive
       COMMAND ${KESTROVA_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_ftp_receive.py
         --exe $<TARGET_FILE:ftp_receive_e2e_driver>

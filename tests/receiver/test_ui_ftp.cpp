@@ -12,7 +12,6 @@
 #include "WebTelnetPeers.h"
 #include "test_ui_support.h"
 #include "ui_TFormFTP.h"
-#include "ui_TFormMain.h"
 
 namespace fs = std::filesystem;
 using namespace kestrova;
@@ -154,7 +153,7 @@ void TestUiFtp::fastDownloadWritesTheLogWhileTheDialogIsHidden() {
     // The user does not see the dialog: boxes say it.
     QVERIFY(fx.boxShown(notConnected.toStdString()));
     QVERIFY(fx.boxShown("There were errors retrieving the files from the Dreambox."));
-    QVERIFY(fx.window.main->form().ToolBar1->isEnabled());
+    QVERIFY(FormOf(*fx.window.main).ToolBar1->isEnabled());
     QVERIFY(!fx.window.main->session().loaded());
     QVERIFY(fs::is_empty(data.path()));
 
@@ -238,7 +237,7 @@ void TestUiFtp::profileChoiceSwitchesConnectionAndDataFolder() {
     QVERIFY(!fx.f().cbPiconUpload->isEnabled());
     QVERIFY(!fx.f().bReboot->isEnabled());
     // The main window's profile box and status bar follow.
-    auto* mainBox = fx.window.main->form().sb->findChild<QComboBox*>("cbProfileName");
+    auto* mainBox = FormOf(*fx.window.main).sb->findChild<QComboBox*>("cbProfileName");
     QVERIFY(mainBox);
     QCOMPARE(mainBox->currentText(), QString("Bedroom"));
     QVERIFY(fx.window.main->statusPanelText(1).find("127.0.0.2") != std::string::npos);

@@ -8,14 +8,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <optional>
 
 #include "EditingLists.h"
-#include "ListMenus.h"
+#include "ListCommands.h"
 #include "WebCommandsUi.h"
 #include "WebRequests.h"
 #include "WebTelnetPeers.h"
 #include "test_ui_support.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -52,7 +52,11 @@ struct WebFixture {
         commands = InstallWebCommands(*main);
     }
     EditingLists& lists() { return static_cast<EditingLists&>(main->lists()); }
-    Ui::TFormMain& f() { return main->form(); }
+    MainForm& f() {
+        if (!form_) form_.emplace(main.get());
+        return *form_;
+    }
+    std::optional<MainForm> form_;
     QLabel* label(const char* name) { return main->findChild<QLabel*>(name); }
 
     QTemporaryDir dir;
@@ -243,7 +247,7 @@ void TestUiWeb::popupEntriesZapAndALanguageSwitchRetranslatesTheLine() {
     const ServiceRow& s = fx.lists().services().service(fx.lists().services().selection().front());
     const std::string ref =
         ServiceReference({s.servType, s.servSID, s.servTSID, s.servNID, s.servUniq, false});
-    QAction* servZap = fx.lists().preparedServicesPopup().zap.action;
+    QAction* servZap = fx.lists().preparedServicesPopup().action("ServZAPtoservice1");
     QVERIFY(servZap->isEnabled());
     servZap->trigger();
     QVERIFY(fx.commands->zapping());
@@ -259,7 +263,7 @@ void TestUiWeb::popupEntriesZapAndALanguageSwitchRetranslatesTheLine() {
     det->selectRow(static_cast<int>(service));
     const DetRow& r = fx.lists().shown().row(service);
     const std::string detRef = ServiceReference({r.ServType, r.SID, r.TSID, r.NID, r.Uniq, true});
-    QAction* detZap = fx.lists().preparedContentsPopup().zap.action;
+    QAction* detZap = fx.lists().preparedContentsPopup().action("DetZaptoservice");
     QVERIFY(detZap->isEnabled());
     detZap->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!fx.commands->zapping(), 15000);

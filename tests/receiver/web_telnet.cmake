@@ -37,7 +37,6 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
   add_executable(receiver_test_ui_web ${CMAKE_CURRENT_LIST_DIR}/test_ui_web.cpp)
   target_link_libraries(receiver_test_ui_web PRIVATE kestrova_receiver_ui kestrova_webpeers Qt6::Test)
   target_include_directories(receiver_test_ui_web PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
-  set_target_properties(receiver_test_ui_web PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui")
   add_test(NAME receiver_test_ui_web COMMAND receiver_test_ui_web)
   set_tests_properties(receiver_test_ui_web PROPERTIES LABELS web ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
@@ -63,7 +62,6 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova AND KESTROVA_XVFB_WEB)
   add_executable(web_zap_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/web_zap_e2e_driver.cpp)
   target_link_libraries(web_zap_e2e_driver PRIVATE kestrova_receiver_ui kestrova_editing_ui Qt6::Test)
   target_include_directories(web_zap_e2e_driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
-  set_target_properties(web_zap_e2e_driver PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui")
   add_test(NAME receiver_e2e_web_zap
     COMMAND ${KESTROVA_WEB_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_web_active.py
       --exe $<TARGET_FILE:web_zap_e2e_driver>

@@ -23,7 +23,6 @@
 #include "WebCommandsUi.h"
 #include "WebRequests.h"
 #include "e2e_driver_support.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -43,7 +42,7 @@ void ZapByKey(TFormMain& main, WebCommandsUi& web) {
         Out("zap.error", "window not shown");
         return;
     }
-    Ui::TFormMain& f = main.form();
+    MainForm f = FormOf(main);
     auto& lists = static_cast<EditingLists&>(main.lists());
     QTableView* serv = f.lvServ;
     // The first row from the given one on with a name.

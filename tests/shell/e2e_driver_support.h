@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "MainForm.h"
 #include "Secrets.h"
 #include "SettingsStore.h"
 #include "Startup.h"

@@ -6,7 +6,6 @@ function(kestrova_add_qtest name)
   target_link_libraries(${name} PRIVATE kestrova_shell_ui Qt6::Test)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   # Tests reach into the forms by the same generated headers.
-  set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/shell/ui)
   target_compile_definitions(${name} PRIVATE
     KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     KESTROVA_REAL_SET="${KESTROVA_REAL_SET_DIR}")

@@ -22,7 +22,6 @@
 #include "TFormOptions.h"
 #include "TlsTrust.h"
 #include "test_ui_support.h"
-#include "ui_TFormMain.h"
 #include "ui_TFormOptions.h"
 
 using namespace kestrova;
@@ -227,8 +226,8 @@ class OptionsDialogTest : public QObject {
 
         // The window follows at once.
         QCOMPARE(f.main->config().DBIP, QString("10.0.0.7"));
-        QCOMPARE(f.main->form().lvServ->font().pointSize(), 12);
-        QVERIFY(f.main->form().tbFFTPUp->isVisible());
+        QCOMPARE(FormOf(*f.main).lvServ->font().pointSize(), 12);
+        QVERIFY(FormOf(*f.main).tbFFTPUp->isVisible());
         auto* box = f.main->findChild<QComboBox*>("cbProfileName");
         QCOMPARE(box->currentText(), QString("Living room"));
         QCOMPARE(f.main->statusPanelText(1),
@@ -399,13 +398,13 @@ class OptionsDialogTest : public QObject {
         u.Button1->click();
         QCOMPARE(u.mTVTypes->toPlainText(), QString("1\n4\n17\n22\n25\n130\n133\n211"));
         // The list widths go back at once.
-        QHeaderView* serv = f.main->form().lvServ->horizontalHeader();
+        QHeaderView* serv = FormOf(*f.main).lvServ->horizontalHeader();
         serv->resizeSection(0, 300);
         serv->resizeSection(21, 10);
         u.bResetWidth->click();
         QCOMPARE(serv->sectionSize(0), 125);
         QCOMPARE(serv->sectionSize(21), 75);
-        QCOMPARE(f.main->form().lvDet->horizontalHeader()->sectionSize(1), 160);
+        QCOMPARE(FormOf(*f.main).lvDet->horizontalHeader()->sectionSize(1), 160);
         d.setRowColor(1);
         u.sTrackBar1->setValue(40);
         u.bDefaultColors->click();
@@ -629,7 +628,7 @@ class OptionsDialogTest : public QObject {
         TFormOptions* d = f.main->formOptions();
         QCOMPARE(d->objectName(), QString("FormOptions"));
         // The toolbar button and the menu item both open it, modally.
-        for (QAction* a : {f.main->form().tbOptions, f.main->form().fmOptions}) {
+        for (QAction* a : {FormOf(*f.main).tbOptions, FormOf(*f.main).fmOptions}) {
             QTimer::singleShot(0, d, [d] {
                 QVERIFY(d->isVisible() && d->isModal());
                 d->reject();

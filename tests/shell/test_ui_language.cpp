@@ -14,7 +14,6 @@
 #include "ScreenTexts.h"
 #include "TFormLog.h"
 #include "test_ui_support.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -80,7 +79,7 @@ class LanguageTest : public QObject {
         WriteText(dirs.user() + "/Deutsch.lng", "pFormMain.tbOpen.Hint=user's own\r\n");
         WriteText(dirs.user() + "/notes.txt", "");
         MainWindowFixture f(dirs.list());
-        QMenu* menu = f.main->form().fmLanguage;
+        QMenu* menu = FormOf(*f.main).fmLanguage;
         QCOMPARE(MenuCaptions(menu), QStringList({"Deutsch", "English", "Francais", "Klingon"}));
         for (QAction* a : menu->actions()) {
             QVERIFY(a->objectName().startsWith("nt"));
@@ -88,7 +87,7 @@ class LanguageTest : public QObject {
             QCOMPARE(a->icon().isNull(), a->data().toString() == "Klingon");
         }
         menu->actions()[0]->trigger();
-        QCOMPARE(Hint(f.main->form().tbOpen), QString("user's own"));
+        QCOMPARE(Hint(FormOf(*f.main).tbOpen), QString("user's own"));
         QVERIFY(menu->actions()[0]->isChecked());
         QVERIFY(!menu->actions()[1]->isChecked());
     }
@@ -109,7 +108,7 @@ class LanguageTest : public QObject {
         MainWindowFixture f(dirs.list(), [](SettingsStore& s) { s.writeString("Language", "Deutsch"); });
         f.show();
         TFormMain& m = *f.main;
-        Ui::TFormMain& ui = m.form();
+        MainForm ui = FormOf(m);
         QCOMPARE(m.Language(), std::string("Deutsch"));
         QVERIFY(!m.OriginalEnglish());
         QVERIFY(f.ui->boxes.empty());
@@ -161,7 +160,7 @@ class LanguageTest : public QObject {
         MainWindowFixture f(dirs.list(),
                             [](SettingsStore& s) { s.writeString("Language", "British English"); });
         QVERIFY(f.ui->boxes.empty());
-        QCOMPARE(f.main->form().tbOpen->text(), QString("Open"));
+        QCOMPARE(FormOf(*f.main).tbOpen->text(), QString("Open"));
         QVERIFY(!f.main->OriginalEnglish());
     }
 
@@ -173,7 +172,7 @@ class LanguageTest : public QObject {
         MainWindowFixture f(dirs.list());
         f.show();
         TFormMain& m = *f.main;
-        Ui::TFormMain& ui = m.form();
+        MainForm ui = FormOf(m);
         QString openHint = Hint(ui.tbOpen);
         m.fmLanguageClick("Deutsch");
         QCOMPARE(f.reread()->readString("Language", "", false), QString("Deutsch"));
@@ -206,9 +205,9 @@ class LanguageTest : public QObject {
         QCOMPARE(f.main->Language(), std::string("English"));
         QCOMPARE(f.ui->boxes.size(), size_t(1));
         QCOMPARE(f.ui->boxes[0].kind, BoxKind::Error);
-        QCOMPARE(f.main->form().fmSaveAs->text(), QString("Save &as..."));
+        QCOMPARE(FormOf(*f.main).fmSaveAs->text(), QString("Save &as..."));
         QCOMPARE(f.reread()->readString("Language", "", false), QString("English"));
-        for (QAction* a : f.main->form().fmLanguage->actions())
+        for (QAction* a : FormOf(*f.main).fmLanguage->actions())
             QCOMPARE(a->isChecked(), a->data().toString() == "English");
     }
 
@@ -220,7 +219,7 @@ class LanguageTest : public QObject {
         MainWindowFixture f(dirs.list());
         f.show();
         QVERIFY(f.main->OriginalEnglish());
-        f.main->form().tbLog->setToolTip("a = b");
+        FormOf(*f.main).tbLog->setToolTip("a = b");
         f.main->_fmUpdateLanguageClick();
 
         QByteArray english = [&] {

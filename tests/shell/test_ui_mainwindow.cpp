@@ -18,7 +18,6 @@
 
 #include "TFormSelDir.h"
 #include "test_ui_support.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -119,7 +118,7 @@ class MainWindowTest : public QObject {
             QCOMPARE(l->textFormat(), Qt::PlainText);
         }
         // The cut/paste format and the toolbar's place in the window.
-        QVERIFY(!m.ClipBFormat.isEmpty());
+        QVERIFY(!m.lists().state().ClipBFormat.empty());
         QCOMPARE(m.findChild<QToolBar*>("ToolBar1")->actions().first()->objectName(), QString("tbOpen"));
     }
 
@@ -130,11 +129,11 @@ class MainWindowTest : public QObject {
         for (const char* name : {"_lServT", "_lServD", "_lBouqT", "_lDetT"})
             QCOMPARE(m.findChild<QLabel*>(name)->text(), QString("0"));
         QVERIFY(m.findChild<QLabel*>("_lDetName")->text().isEmpty());
-        QCOMPARE(m.DetName, std::string(". . ."));
-        QVERIFY(m.DetType.empty());
-        QCOMPARE(m.SatCable, std::string("s"));
+        QCOMPARE(m.lists().state().DetName, std::string(". . ."));
+        QVERIFY(m.lists().state().DetType.empty());
+        QCOMPARE(m.lists().state().SatCable, std::string("s"));
         QVERIFY(!m.session().set().AutoOpen);
-        QCOMPARE(m.LastWidth, 0);
+        QCOMPARE(m.LastWidth(), 0);
         QVERIFY(m.findChild<QFrame*>("ztPanelRRU")->isHidden());
         QCOMPARE(m.session().menu(), MenuState::Off);
     }
@@ -146,20 +145,20 @@ class MainWindowTest : public QObject {
         f.show();
         TFormMain& m = *f.main;
         QCOMPARE(m.geometry(), QRect(300, 200, 907, 567));
-        QList<int> main = m.form().spMain->sizes();
+        QList<int> main = FormOf(m).spMain->sizes();
         QCOMPARE(main.value(0), 526);
-        QList<int> right = m.form().ztPanelR->sizes();
+        QList<int> right = FormOf(m).ztPanelR->sizes();
         QCOMPARE(right.value(1), 182);
         QVERIFY(right.value(0) > 100);
-        QVERIFY(!m.form().ztPanelRRU->isVisible());
-        QHeaderView* det = m.form().lvDet->horizontalHeader();
+        QVERIFY(!FormOf(m).ztPanelRRU->isVisible());
+        QHeaderView* det = FormOf(m).lvDet->horizontalHeader();
         QCOMPARE(det->sectionSize(0), 38);
         QCOMPARE(det->sectionSize(1), 160);
         QCOMPARE(det->sectionSize(2), 40);
         QCOMPARE(det->sectionSize(3), 46);
         for (int i = 4; i < det->count(); ++i)
-            QVERIFY(m.form().lvDet->isColumnHidden(i));
-        QCOMPARE(m.form().sLabel1->text(), QString("Services"));
+            QVERIFY(FormOf(m).lvDet->isColumnHidden(i));
+        QCOMPARE(FormOf(m).sLabel1->text(), QString("Services"));
         QCOMPARE(m.statusPanelText(5), std::string("Version 1.2.3.4"));
         QCOMPARE(m.statusPanelText(3), std::string("Settings-type: 4"));
         QCOMPARE(m.statusPanelText(4), std::string("Parental control: Blacklist"));
@@ -184,11 +183,11 @@ class MainWindowTest : public QObject {
         f.show();
         TFormMain& m = *f.main;
         QCOMPARE(m.geometry(), QRect(10, 20, 1000, 600));
-        QCOMPARE(m.form().spMain->sizes().value(0), 400);
-        QCOMPARE(m.form().ztPanelR->sizes().value(1), 230);
-        QCOMPARE(m.form().lvServ->horizontalHeader()->sectionSize(0), 222);
-        QCOMPARE(m.form().lvDet->horizontalHeader()->sectionSize(1), 99);
-        QCOMPARE(m.form().lvDet->horizontalHeader()->sectionSize(0), 38);
+        QCOMPARE(FormOf(m).spMain->sizes().value(0), 400);
+        QCOMPARE(FormOf(m).ztPanelR->sizes().value(1), 230);
+        QCOMPARE(FormOf(m).lvServ->horizontalHeader()->sectionSize(0), 222);
+        QCOMPARE(FormOf(m).lvDet->horizontalHeader()->sectionSize(1), 99);
+        QCOMPARE(FormOf(m).lvDet->horizontalHeader()->sectionSize(0), 38);
     }
 
     // The open road with a folder answer: caption, menu state, counters and the stored folder.
@@ -201,14 +200,14 @@ class MainWindowTest : public QObject {
         TFormMain& m = *f.main;
         QCOMPARE(Str(m.windowTitle()), "Kestrova - " + set.str());
         QCOMPARE(m.session().menu(), MenuState::Loaded);
-        QVERIFY(m.form().tbFiles->isEnabled());
-        QVERIFY(!m.form().tbSave->isEnabled());
-        QCOMPARE(m.form()._lServT->text(), QString("6"));
-        QCOMPARE(m.form()._lServD->text(), QString("6"));
-        QCOMPARE(m.form()._lBouqT->text(), QString("3"));
-        QCOMPARE(m.form()._lDetT->text(), QString("0"));
-        QCOMPARE(m.form().lvServ->model()->rowCount(), 6);
-        QCOMPARE(m.form().tv->model()->rowCount(), 3);
+        QVERIFY(FormOf(m).tbFiles->isEnabled());
+        QVERIFY(!FormOf(m).tbSave->isEnabled());
+        QCOMPARE(FormOf(m)._lServT->text(), QString("6"));
+        QCOMPARE(FormOf(m)._lServD->text(), QString("6"));
+        QCOMPARE(FormOf(m)._lBouqT->text(), QString("3"));
+        QCOMPARE(FormOf(m)._lDetT->text(), QString("0"));
+        QCOMPARE(FormOf(m).lvServ->model()->rowCount(), 6);
+        QCOMPARE(FormOf(m).tv->model()->rowCount(), 3);
         QVERIFY(f.ui->boxes.empty());
         QCOMPARE(f.reread()->readString("LastUsedDirectory", "", false), set.path());
         // A folder name is shown as it stands, also the window system's modified mark.
@@ -228,7 +227,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(f.main->session().menu(), MenuState::Loaded);
         QVERIFY(f.ui->questions.empty());
         QVERIFY(!f.main->OnStart());
-        QCOMPARE(f.main->form()._lServT->text(), QString("6"));
+        QCOMPARE(FormOf(*f.main)._lServT->text(), QString("6"));
     }
 
     // Automatic open off: the stored folder is not opened.
@@ -398,18 +397,18 @@ class MainWindowTest : public QObject {
         MainWindowFixture f;
         f.show();
         TFormMain& m = *f.main;
-        QVERIFY(m.form().S1->isChecked());
+        QVERIFY(FormOf(m).S1->isChecked());
         m.S1Click();
-        QVERIFY(!m.form().ToolBar1->isVisible());
-        QVERIFY(!m.form().S1->isChecked());
+        QVERIFY(!FormOf(m).ToolBar1->isVisible());
+        QVERIFY(!FormOf(m).S1->isChecked());
         QVERIFY(!f.reread()->readBool("Toolbar Enabled", true, false));
         m.S1Click();
-        QVERIFY(m.form().ToolBar1->isVisible());
+        QVERIFY(FormOf(m).ToolBar1->isVisible());
         QVERIFY(f.reread()->readBool("Toolbar Enabled", false, false));
         m.S2Click();
-        QVERIFY(!m.form().sb->isVisible());
+        QVERIFY(!FormOf(m).sb->isVisible());
         QVERIFY(!m.findChild<QComboBox*>("cbProfileName")->isVisible());
-        QVERIFY(!m.form().S2->isChecked());
+        QVERIFY(!FormOf(m).S2->isChecked());
         QVERIFY(!f.reread()->readBool("Statusbar Enabled", true, false));
     }
 
@@ -420,14 +419,14 @@ class MainWindowTest : public QObject {
             s.writeBool("QuickFTP Enabled", true);
         });
         f.show();
-        QVERIFY(!f.main->form().ToolBar1->isVisible());
-        QVERIFY(!f.main->form().S1->isChecked());
-        QVERIFY(f.main->form().tbFFTPDown->isVisible());
-        QVERIFY(f.main->form().tbFFTPUp->isVisible());
+        QVERIFY(!FormOf(*f.main).ToolBar1->isVisible());
+        QVERIFY(!FormOf(*f.main).S1->isChecked());
+        QVERIFY(FormOf(*f.main).tbFFTPDown->isVisible());
+        QVERIFY(FormOf(*f.main).tbFFTPUp->isVisible());
         MainWindowFixture g;
         g.show();
-        QVERIFY(!g.main->form().tbFFTPDown->isVisible());
-        QVERIFY(!g.main->form().tbFFTPUp->isVisible());
+        QVERIFY(!FormOf(*g.main).tbFFTPDown->isVisible());
+        QVERIFY(!FormOf(*g.main).tbFFTPUp->isVisible());
     }
 
     // The old-style folder dialog: a folder typed there is created after a Yes; OK also makes it

@@ -74,7 +74,7 @@ class MenuStateTest : public QObject {
         QFETCH(bool, preset);
         MainWindowFixture f;
         f.main->config().QuickFTPEnabled = true;
-        f.main->SearchArg = "sky";
+        f.main->lists().state().SearchArg = "sky";
         for (const auto& [name, e] : kTable)
             f.main->findChild<QAction*>(QString::fromStdString(name))->setEnabled(preset);
         f.main->SetMenu(option.toStdString());
@@ -95,7 +95,7 @@ class MenuStateTest : public QObject {
         auto* repeat = f.main->findChild<QAction*>("fmSearchRepeat");
         auto* upButton = f.main->findChild<QAction*>("tbFFTPUp");
         auto* upItem = f.main->findChild<QAction*>("fmFFTPUp");
-        f.main->SearchArg.clear();
+        f.main->lists().state().SearchArg.clear();
         f.main->config().QuickFTPEnabled = false;
         repeat->setEnabled(true);
         upButton->setEnabled(false);
@@ -103,7 +103,7 @@ class MenuStateTest : public QObject {
         QVERIFY(!repeat->isEnabled());
         QVERIFY(!upButton->isEnabled());
         QVERIFY(upItem->isEnabled());
-        f.main->SearchArg = std::string(3, 'x');
+        f.main->lists().state().SearchArg = std::string(3, 'x');
         f.main->SetMenu("off");
         QVERIFY(repeat->isEnabled());
         QVERIFY(!upItem->isEnabled());

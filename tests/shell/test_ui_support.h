@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "MainForm.h"
 #include "QtUiPort.h"
 #include "TFormMain.h"
 

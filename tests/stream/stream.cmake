@@ -42,10 +42,13 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_stream_ui)
   add_executable(stream_test_ui ${CMAKE_CURRENT_LIST_DIR}/test_ui_stream.cpp)
   target_link_libraries(stream_test_ui PRIVATE kestrova_stream_ui kestrova_webpeers kestrova_streampeer Qt6::Test)
   target_include_directories(stream_test_ui PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
-  set_target_properties(stream_test_ui PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui")
   add_test(NAME stream_test_ui COMMAND stream_test_ui)
   set_tests_properties(stream_test_ui PROPERTIES LABELS "stream;vlc" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 900)
+  # It loads libvlc too: under the sanitizers it looks for memory errors only, as the player tests.
+  if(KESTROVA_SANITIZE)
+    set_property(TEST stream_test_ui APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endif()
 
 # The real program under Xvfb (its start-up with a user's stream added): the video embedded in the
@@ -55,7 +58,6 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova)
   if(KESTROVA_XVFB_STREAM)
     add_executable(stream_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/stream_e2e_driver.cpp)
     target_link_libraries(stream_e2e_driver PRIVATE kestrova_stream_ui kestrova_receiver_ui kestrova_editing_ui)
-    set_target_properties(stream_e2e_driver PROPERTIES AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui")
     add_test(NAME stream_e2e
       COMMAND ${KESTROVA_STREAM_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_stream.py
         --exe $<TARGET_FILE:stream_e2e_driver>

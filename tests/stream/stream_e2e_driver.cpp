@@ -21,7 +21,6 @@
 #include "StreamPanel.h"
 #include "TFormMain.h"
 #include "WebCommandsUi.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -67,8 +66,8 @@ void Step(TFormMain& main, StreamCommandsUi& stream, int step) {
         while (static_cast<size_t>(row) + 1 < services.rowCount() &&
                services.cellText(static_cast<size_t>(row), ServCol::Service).size() < 3)
             ++row;
-        main.form().lvServ->setFocus();
-        main.form().lvServ->selectRow(row);
+        lists.widgets().lvServ->setFocus();
+        lists.widgets().lvServ->selectRow(row);
         if (!stream.streamServices()) return Report(main, stream, "not-started");
     } else if (step > kSteps) {
         return Report(main, stream, "timeout");

@@ -11,9 +11,10 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
+#include <optional>
 
 #include "EditingLists.h"
-#include "ListMenus.h"
+#include "ListCommands.h"
 #include "PanelGeometry.h"
 #include "StreamCommandsUi.h"
 #include "StreamPanel.h"
@@ -22,7 +23,6 @@
 #include "TFullScreenForm.h"
 #include "WebTelnetPeers.h"
 #include "test_ui_support.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -64,7 +64,11 @@ struct StreamFixture {
         commands->setStreamPort(streamPort);
     }
     EditingLists& lists() { return static_cast<EditingLists&>(main->lists()); }
-    Ui::TFormMain& f() { return main->form(); }
+    MainForm& f() {
+        if (!form_) form_.emplace(main.get());
+        return *form_;
+    }
+    std::optional<MainForm> form_;
     StreamPanel* panel() { return commands->panel(); }
     // Streams service row `row` of the services list by its key.
     void streamService(int row) {
@@ -122,7 +126,7 @@ void TestUiStream::streamsIntoThePanelWithTitleTracksAndSnapshots() {
     StreamFixture fx(web.port(), stream.port());
     QVERIFY(fx.commands);
     QVERIFY2(fx.commands->vlcEnabled(), "libvlc was not loaded");
-    QCOMPARE(fx.main->vlcver, fx.commands->vlcVersion());
+    QCOMPARE(fx.main->playerVersion(), fx.commands->vlcVersion());
     QVERIFY(!fx.panel()->isVisible());
     // The options dialog names the version.
     TFormOptions* options = fx.main->formOptions();
@@ -135,9 +139,9 @@ void TestUiStream::streamsIntoThePanelWithTitleTracksAndSnapshots() {
     // The popup item shows for one row, once libvlc is usable.
     const int row = NamedRow(fx);
     fx.f().lvServ->selectRow(row);
-    ServicesPopupMenu& menu = fx.lists().preparedServicesPopup();
-    QVERIFY(menu.stream.action->isVisible());
-    QVERIFY(menu.stream.action->isEnabled());
+    ServicesCommands& menu = fx.lists().preparedServicesPopup();
+    QVERIFY(menu.action("StreamService_Serv")->isVisible());
+    QVERIFY(menu.action("StreamService_Serv")->isEnabled());
 
     // Two rows: nothing.
     fx.f().lvServ->setFocus();
@@ -311,9 +315,9 @@ void TestUiStream::contentsListStreamsServicesOnly() {
     det->setFocus();
     det->clearSelection();
     det->selectRow(static_cast<int>(marker));
-    DetPopupMenu& menu = fx.lists().preparedContentsPopup();
-    QVERIFY(menu.stream.action->isVisible());
-    QVERIFY(!menu.stream.action->isEnabled());
+    ContentsCommands& menu = fx.lists().preparedContentsPopup();
+    QVERIFY(menu.action("StreamService_Det")->isVisible());
+    QVERIFY(!menu.action("StreamService_Det")->isEnabled());
     QTest::keyClick(det, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(!fx.commands->controller()->startPending());
     QVERIFY(!fx.panel()->isVisible());
@@ -321,8 +325,8 @@ void TestUiStream::contentsListStreamsServicesOnly() {
     det->clearSelection();
     det->selectRow(static_cast<int>(service));
     fx.lists().preparedContentsPopup();
-    QVERIFY(menu.stream.action->isEnabled());
-    menu.stream.action->trigger();
+    QVERIFY(menu.action("StreamService_Det")->isEnabled());
+    menu.action("StreamService_Det")->trigger();
     QVERIFY(fx.commands->controller()->startPending());
     QTRY_VERIFY_WITH_TIMEOUT(fx.panel()->isVisible(), kWaitMs);
     const DetRow& r = fx.lists().shown().row(service);
@@ -340,10 +344,10 @@ void TestUiStream::withoutLibvlcNothingStreams() {
     {
         StreamFixture fx(web.port(), 1, [](SettingsStore& s) { s.writeBool("EnableVLC", false); });
         QVERIFY(!fx.commands->vlcEnabled());
-        QVERIFY(fx.main->vlcver.empty());
-        ServicesPopupMenu& menu = fx.lists().preparedServicesPopup();
+        QVERIFY(fx.main->playerVersion().empty());
+        ServicesCommands& menu = fx.lists().preparedServicesPopup();
         fx.f().lvServ->selectRow(0);
-        QVERIFY(!menu.stream.action->isVisible());
+        QVERIFY(!menu.action("StreamService_Serv")->isVisible());
         fx.streamService(0);
         QVERIFY(!fx.commands->controller());
         QVERIFY(!fx.panel()->isVisible());

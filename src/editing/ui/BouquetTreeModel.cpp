@@ -5,6 +5,7 @@
 
 #include "CleanText.h"
 #include "ListColors.h"
+#include "QtText.h"
 
 namespace kestrova::ui {
 
@@ -22,10 +23,6 @@ int RootNumber(BouquetKind kind) {
             return 2;
     }
     return 0;
-}
-
-QString FromBytes(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 }  // namespace

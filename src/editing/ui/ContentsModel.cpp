@@ -2,6 +2,7 @@
 
 #include "CleanText.h"
 #include "ListColors.h"
+#include "QtText.h"
 
 namespace kestrova::ui {
 
@@ -23,10 +24,6 @@ Qt::Alignment AlignmentOf(Align a) {
             return Qt::AlignRight | Qt::AlignVCenter;
     }
     return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-QString FromBytes(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 }  // namespace

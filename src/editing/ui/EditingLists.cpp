@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QTableView>
-#include <QToolBar>
 #include <QTreeView>
 #include <algorithm>
 #include <sstream>
@@ -24,27 +23,17 @@
 #include "ContentsModel.h"
 #include "KeyStrokes.h"
 #include "ListDragDrop.h"
-#include "ListMenus.h"
 #include "MakeBouquet.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "ServicesModel.h"
 #include "TFormAdd.h"
 #include "TFormMain.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
 namespace {
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string ToBytes(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
 
 // The rows of a view's selection, ascending.
 std::vector<size_t> SelectedRows(const QAbstractItemView* view) {
@@ -103,9 +92,9 @@ ListOptions ListOptionsOf(const Config& c) {
     return o;
 }
 
-EditingLists::EditingLists(TFormMain& main)
+EditingLists::EditingLists(TFormMain& main, const ListWidgets& widgets)
     : main_(main),
-      form_(main.form()),
+      widgets_(widgets),
       options_(ListOptionsOf(main.config())),
       shown_(main.fileSetOptions(), options_, main.port(), *this),
       tree_(main.session().set(), shown_, options_, main.port(), *this) {
@@ -113,7 +102,7 @@ EditingLists::EditingLists(TFormMain& main)
     services_->attach(main.session().set());
 
     // The services list.
-    QTableView* serv = form_.lvServ;
+    QTableView* serv = widgets_.lvServ;
     servModel_ = new ServicesModel(*services_, options_, this);
     serv->setModel(servModel_);
     serv->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -141,7 +130,7 @@ EditingLists::EditingLists(TFormMain& main)
     serv->installEventFilter(this);
 
     // The bouquet contents list.
-    QTableView* det = form_.lvDet;
+    QTableView* det = widgets_.lvDet;
     detModel_ = new ContentsModel(shown_, options_, main.fileSetOptions(), this);
     det->setModel(detModel_);
     det->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -164,10 +153,10 @@ EditingLists::EditingLists(TFormMain& main)
     });
     connect(det, &QWidget::customContextMenuRequested, this, &EditingLists::contentsMenuAt);
     det->installEventFilter(this);
-    form_._lDetName->setTextFormat(Qt::PlainText);
+    widgets_._lDetName->setTextFormat(Qt::PlainText);
 
     // The bouquet tree.
-    QTreeView* tv = form_.tv;
+    QTreeView* tv = widgets_.tv;
     treeModel_ = new BouquetTreeModel(tree_, main.fileSetOptions(), this);
     tv->setModel(treeModel_);
     tv->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -188,51 +177,66 @@ EditingLists::EditingLists(TFormMain& main)
     tv->installEventFilter(this);
 
     // The filter boxes.
-    connect(form_.eName, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-    connect(form_.ePackage, &QLineEdit::textChanged, this, [this] { applyFilter(); });
-    for (QComboBox* c : {form_.cbTVRadio, form_.cbSatName, form_.cbSatSystem, form_.cbCrypto})
+    connect(widgets_.eName, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    connect(widgets_.ePackage, &QLineEdit::textChanged, this, [this] { applyFilter(); });
+    for (QComboBox* c : {widgets_.cbTVRadio, widgets_.cbSatName, widgets_.cbSatSystem, widgets_.cbCrypto})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
-    form_.cbSatName->installEventFilter(this);
+    widgets_.cbSatName->installEventFilter(this);
 
     // The Edit menu's search commands.
-    connect(form_.fmSearch, &QAction::triggered, this, [this] { searchServices(SearchMode::New); });
-    connect(form_.fmSearchRepeat, &QAction::triggered, this, [this] { searchServices(SearchMode::Repeat); });
+    main.addCommands(this, {
+                               {{"fmSearch"}, [this] { searchServices(SearchMode::New); }},
+                               {{"fmSearchRepeat"}, [this] { searchServices(SearchMode::Repeat); }},
+                           });
 
-    servMenu_ = std::make_unique<ServicesPopupMenu>(&main);
-    detMenu_ = std::make_unique<DetPopupMenu>(&main);
-    treeMenu_ = std::make_unique<TreePopupMenu>(&main);
-    connect(detMenu_->deleteEntry.action, &QAction::triggered, this, &EditingLists::deleteEntries);
-    connect(detMenu_->sortAlphabetically.action, &QAction::triggered, this, [this] { shown_.sortClick(); });
-    connect(detMenu_->locate.action, &QAction::triggered, this, &EditingLists::locateInServices);
-    connect(treeMenu_->rename.action, &QAction::triggered, this, [this] { tree_.beginRename(); });
-    connect(treeMenu_->insert.action, &QAction::triggered, this, [this] { tree_.insert(); });
-    connect(treeMenu_->remove.action, &QAction::triggered, this, [this] { tree_.deleteSelected(); });
-    connect(treeMenu_->sort.action, &QAction::triggered, this, [this] { tree_.sortSection(); });
-    connect(treeMenu_->collapseAll.action, &QAction::triggered, form_.tv, &QTreeView::collapseAll);
-    connect(treeMenu_->expandAll.action, &QAction::triggered, form_.tv, &QTreeView::expandAll);
-    connect(treeMenu_->toggleLock.action, &QAction::triggered, this, [this] { tree_.toggleLock(); });
-    connect(servMenu_->makeForSatellite.action, &QAction::triggered, this,
-            &EditingLists::makeBouquetForSatellite);
-    connect(servMenu_->makeForEachSatellite.action, &QAction::triggered, this,
-            &EditingLists::makeBouquetsPerSatellite);
-    connect(servMenu_->makeForPackage.action, &QAction::triggered, this,
-            &EditingLists::makeBouquetForPackage);
-    connect(servMenu_->makeForEachPackage.action, &QAction::triggered, this,
-            &EditingLists::makeBouquetsPerPackage);
+    // The lists' own commands; the other parts bind theirs.
+    servMenu_ = std::make_unique<ServicesCommands>(&main, "puServices", ServicesCommandRows());
+    detMenu_ = std::make_unique<ContentsCommands>(&main, "puDet", ContentsCommandRows());
+    treeMenu_ = std::make_unique<TreeCommands>(&main, "puTV", TreeCommandRows());
+    ServicesCommands& sc = *servMenu_;
+    sc.bind("ServSearch", this, [this] { searchServices(SearchMode::New); });
+    sc.bind("ServSearchRepeat", this, [this] { searchServices(SearchMode::Repeat); });
+    sc.bind("ServSelectAll", this, [this] {
+        WaitCursor wait;
+        widgets_.lvServ->selectAll();
+    });
+    sc.bind("MakeBouquetForThisSatellite", this, [this] { makeBouquetForSatellite(); });
+    sc.bind("MakeBouquetForEachSatellite", this, [this] { makeBouquetsPerSatellite(); });
+    sc.bind("MakeBouquetForThisPackage", this, [this] { makeBouquetForPackage(); });
+    sc.bind("MakeBouquetForEachPackage", this, [this] { makeBouquetsPerPackage(); });
+    ContentsCommands& dc = *detMenu_;
+    dc.bind("DetDeleteEntry", this, [this] { deleteEntries(); });
+    dc.bind("DetSort", this, [this] { shown_.sortClick(); });
+    dc.bind("DetLocateInServices1", this, [this] { locateInServices(); });
+    dc.bind("DetSelectAll", this, [this] { widgets_.lvDet->selectAll(); });
+    TreeCommands& tc = *treeMenu_;
+    tc.bind("tvRename", this, [this] {
+        if (attached_) tree_.beginRename();
+    });
+    tc.bind("tvInsert", this, [this] {
+        if (attached_) tree_.insert();
+    });
+    tc.bind("tvDelete", this, [this] {
+        if (attached_) tree_.deleteSelected();
+    });
+    tc.bind("tvSort", this, [this] { tree_.sortSection(); });
+    tc.bind("tvCollapseAll", widgets_.tv, [tv = widgets_.tv] { tv->collapseAll(); });
+    tc.bind("tvExpandAll", widgets_.tv, [tv = widgets_.tv] { tv->expandAll(); });
+    tc.bind("tvToggleParentalLock1", this, [this] { tree_.toggleLock(); });
 
-    drags_ = new ListDragDrop(*this, form_);
+    drags_ = new ListDragDrop(*this, widgets_);
 }
 
 EditingLists::~EditingLists() {
     delete formAdd_;
     // The views outlive the models; they must not paint rows of a set that is going away.
-    form_.lvServ->setModel(nullptr);
-    form_.lvDet->setModel(nullptr);
-    form_.tv->setModel(nullptr);
+    widgets_.lvServ->setModel(nullptr);
+    widgets_.lvDet->setModel(nullptr);
+    widgets_.tv->setModel(nullptr);
 }
 
-std::unique_ptr<MainLists> MakeEditingLists(TFormMain& main) {
-    return std::make_unique<EditingLists>(main);
+std::unique_ptr<MainLists> MakeEditingLists(TFormMain& main, const ListWidgets& widgets) {
+    return std::make_unique<EditingLists>(main, widgets);
 }
 
 // --- MainLists ---------------------------------------------------------------------------------
@@ -253,36 +257,36 @@ void EditingLists::retranslate() {
         det << FromBytes(main_.ztLngTrns(DetColumnInfo(ContentsModel::columnOf(c)).caption));
     detModel_->setTitles(det);
     const QString hint = FromBytes(FilterHint(main_.port()));
-    form_.eName->setToolTip(PlainToolTip(hint));
-    form_.ePackage->setToolTip(PlainToolTip(hint));
+    widgets_.eName->setToolTip(PlainToolTip(hint));
+    widgets_.ePackage->setToolTip(PlainToolTip(hint));
 }
 
 void EditingLists::restoreLayout(const Config& c) {
-    QHeaderView* serv = form_.lvServ->horizontalHeader();
+    QHeaderView* serv = widgets_.lvServ->horizontalHeader();
     for (int i = 0; i < kServColumnCount; ++i) {
         const ServCol col = ServicesModel::columnOf(i);
         auto stored = c.lvServWidths.find(i);
         int width = stored != c.lvServWidths.end() ? stored->second : ServColumnInfo(col).width;
         if (col == ServCol::AceNr) {
-            form_.lvServ->setColumnHidden(i, true);
+            widgets_.lvServ->setColumnHidden(i, true);
             continue;
         }
         serv->resizeSection(i, std::max(width, 0));
     }
-    QHeaderView* det = form_.lvDet->horizontalHeader();
+    QHeaderView* det = widgets_.lvDet->horizontalHeader();
     for (int i = 0; i < ContentsModel::kColumns; ++i) {
         if (i < ContentsModel::kShownColumns)
             det->resizeSection(i, c.lvDetWidths[static_cast<size_t>(i)]);
         else
-            form_.lvDet->setColumnHidden(i, true);
+            widgets_.lvDet->setColumnHidden(i, true);
     }
 }
 
 void EditingLists::saveLayout(Config& c) const {
-    QHeaderView* serv = form_.lvServ->horizontalHeader();
+    QHeaderView* serv = widgets_.lvServ->horizontalHeader();
     for (int i = 0; i < kServColumnCount; ++i)
-        c.lvServWidths[i] = form_.lvServ->isColumnHidden(i) ? 0 : serv->sectionSize(i);
-    QHeaderView* det = form_.lvDet->horizontalHeader();
+        c.lvServWidths[i] = widgets_.lvServ->isColumnHidden(i) ? 0 : serv->sectionSize(i);
+    QHeaderView* det = widgets_.lvDet->horizontalHeader();
     for (int i = 0; i < ContentsModel::kShownColumns; ++i)
         c.lvDetWidths[static_cast<size_t>(i)] = det->sectionSize(i);
 }
@@ -298,15 +302,15 @@ void EditingLists::beforeSetReplaced() {
     settingServ_ = false;
     treeModel_->setAttached(false);
     {
-        const QSignalBlocker names(form_.eName), packages(form_.ePackage), sats(form_.cbSatName),
-            systems(form_.cbSatSystem), cryptos(form_.cbCrypto);
-        form_.eName->clear();
-        form_.ePackage->clear();
-        while (form_.cbSatName->count() > 1)
-            form_.cbSatName->removeItem(form_.cbSatName->count() - 1);
-        form_.cbSatName->setCurrentIndex(0);
-        form_.cbSatSystem->setCurrentIndex(0);
-        form_.cbCrypto->setCurrentIndex(0);
+        const QSignalBlocker names(widgets_.eName), packages(widgets_.ePackage), sats(widgets_.cbSatName),
+            systems(widgets_.cbSatSystem), cryptos(widgets_.cbCrypto);
+        widgets_.eName->clear();
+        widgets_.ePackage->clear();
+        while (widgets_.cbSatName->count() > 1)
+            widgets_.cbSatName->removeItem(widgets_.cbSatName->count() - 1);
+        widgets_.cbSatName->setCurrentIndex(0);
+        widgets_.cbSatSystem->setCurrentIndex(0);
+        widgets_.cbCrypto->setCurrentIndex(0);
     }
     showBouquetLabel();
 }
@@ -325,9 +329,9 @@ void EditingLists::afterSetLoaded() {
     tree_.attach(set);
     expanded_ = {true, true, true};
     treeModel_->setAttached(true);
-    form_.tv->expandAll();
+    widgets_.tv->expandAll();
     if (treeModel_->rowCount() > 0)
-        form_.tv->scrollTo(treeModel_->index(0, 0), QAbstractItemView::PositionAtTop);
+        widgets_.tv->scrollTo(treeModel_->index(0, 0), QAbstractItemView::PositionAtTop);
     // The first TV bouquet is shown.
     if (!set.tree.tv().empty()) {
         tree_.selectOnly(TreeItem{BouquetKind::TV, &set.tree.tv().child(0)});
@@ -341,13 +345,13 @@ void EditingLists::storeDetails() {
 
 void EditingLists::resetServiceFilters() {
     {
-        const QSignalBlocker names(form_.eName), packages(form_.ePackage), sats(form_.cbSatName),
-            systems(form_.cbSatSystem), cryptos(form_.cbCrypto);
-        form_.eName->clear();
-        form_.ePackage->clear();
-        form_.cbSatName->setCurrentIndex(0);
-        form_.cbSatSystem->setCurrentIndex(0);
-        form_.cbCrypto->setCurrentIndex(0);
+        const QSignalBlocker names(widgets_.eName), packages(widgets_.ePackage), sats(widgets_.cbSatName),
+            systems(widgets_.cbSatSystem), cryptos(widgets_.cbCrypto);
+        widgets_.eName->clear();
+        widgets_.ePackage->clear();
+        widgets_.cbSatName->setCurrentIndex(0);
+        widgets_.cbSatSystem->setCurrentIndex(0);
+        widgets_.cbCrypto->setCurrentIndex(0);
     }
     applyFilter();
 }
@@ -387,7 +391,7 @@ void EditingLists::repaintServices() {
     if (servModel_->rowCount() != static_cast<int>(services_->rowCount()))
         reloadServices();
     else
-        form_.lvServ->viewport()->update();
+        widgets_.lvServ->viewport()->update();
 }
 
 void EditingLists::shownBouquetChanged() {
@@ -401,7 +405,7 @@ void EditingLists::shownBouquetChanged() {
 void EditingLists::treeChanged() {
     treeModel_->reload();
     showBouquetLabel();
-    form_.tv->viewport()->update();
+    widgets_.tv->viewport()->update();
 }
 
 void EditingLists::treeSelectionChanged() {
@@ -411,13 +415,13 @@ void EditingLists::treeSelectionChanged() {
 void EditingLists::editTreeLabel(const TreeItem& item) {
     QModelIndex index = treeModel_->indexOf(item);
     if (!index.isValid()) return;
-    form_.tv->scrollTo(index);
-    form_.tv->edit(index);
+    widgets_.tv->scrollTo(index);
+    widgets_.tv->edit(index);
 }
 
 void EditingLists::enableRepeatSearch() {
-    main_.SearchArg = services_->searchArg();
-    form_.fmSearchRepeat->setEnabled(true);
+    state().SearchArg = services_->searchArg();
+    if (QAction* repeat = main_.action("fmSearchRepeat")) repeat->setEnabled(true);
 }
 
 // --- the services list -------------------------------------------------------------------------
@@ -432,44 +436,45 @@ void EditingLists::reloadServices() {
 
 void EditingLists::pushServicesSelection() {
     if (settingServ_) return;
-    services_->setSelection(SelectedRows(form_.lvServ));
+    services_->setSelection(SelectedRows(widgets_.lvServ));
 }
 
 void EditingLists::showServicesSelection(bool scroll) {
     settingServ_ = true;
     std::optional<size_t> current = services_->currentRow();
     if (!current) current = services_->firstSelected();
-    SelectRows(form_.lvServ, services_->selection(), current, scroll);
+    SelectRows(widgets_.lvServ, services_->selection(), current, scroll);
     settingServ_ = false;
 }
 
 void EditingLists::applyFilter() {
     ServiceFilter f;
-    f.type = static_cast<TypeChoice>(std::clamp(form_.cbTVRadio->currentIndex(), 0, 6));
-    if (int i = form_.cbSatName->currentIndex(); i > 0) {
+    f.type = static_cast<TypeChoice>(std::clamp(widgets_.cbTVRadio->currentIndex(), 0, 6));
+    if (int i = widgets_.cbSatName->currentIndex(); i > 0) {
         bool ok = false;
-        int position = form_.cbSatName->itemData(i).toInt(&ok);
+        int position = widgets_.cbSatName->itemData(i).toInt(&ok);
         if (ok) f.satellite = position;
     }
-    f.package = ToBytes(form_.ePackage->text());
-    f.name = ToBytes(form_.eName->text());
-    f.system = static_cast<SystemChoice>(std::clamp(form_.cbSatSystem->currentIndex(), 0, 4));
-    f.crypto = static_cast<CryptoChoice>(std::clamp(form_.cbCrypto->currentIndex(), 0, 4));
+    f.package = ToBytes(widgets_.ePackage->text());
+    f.name = ToBytes(widgets_.eName->text());
+    f.system = static_cast<SystemChoice>(std::clamp(widgets_.cbSatSystem->currentIndex(), 0, 4));
+    f.crypto = static_cast<CryptoChoice>(std::clamp(widgets_.cbCrypto->currentIndex(), 0, 4));
     services_->setFilter(std::move(f));
     // A box holding only blanks is emptied.
-    for (QLineEdit* box : {form_.eName, form_.ePackage}) {
-        const std::string& kept = box == form_.eName ? services_->filter().name : services_->filter().package;
+    for (QLineEdit* box : {widgets_.eName, widgets_.ePackage}) {
+        const std::string& kept =
+            box == widgets_.eName ? services_->filter().name : services_->filter().package;
         if (kept.empty() && !box->text().isEmpty()) {
             const QSignalBlocker block(box);
             box->clear();
         }
     }
     reloadServices();
-    main_.config().TVRadioSelection = form_.cbTVRadio->currentIndex();
+    main_.config().TVRadioSelection = widgets_.cbTVRadio->currentIndex();
 }
 
 void EditingLists::rebuildSatelliteChoices() {
-    QComboBox* box = form_.cbSatName;
+    QComboBox* box = widgets_.cbSatName;
     const QSignalBlocker block(box);
     const QVariant chosen = box->currentIndex() > 0 ? box->currentData() : QVariant();
     while (box->count() > 1)
@@ -491,44 +496,20 @@ void EditingLists::sortServices(int column) {
     pushServicesSelection();
     services_->sortByColumn(ServicesModel::columnOf(column));
     reloadServices();
-    if (services_->selectedCount() > 0) form_.lvServ->setFocus();
+    if (services_->selectedCount() > 0) widgets_.lvServ->setFocus();
 }
 
 void EditingLists::searchServices(SearchMode mode) {
     if (!attached_) return;
     pushServicesSelection();
     std::optional<size_t> hit = services_->search(mode);
-    main_.SearchArg = services_->searchArg();
+    state().SearchArg = services_->searchArg();
     showServicesSelection(true);
-    if (hit) form_.lvServ->setFocus();
+    if (hit) widgets_.lvServ->setFocus();
 }
 
 void EditingLists::runServicesKey(ServiceListCommand command) {
-    switch (command) {
-        case ServiceListCommand::RepeatSearch:
-            searchServices(SearchMode::Repeat);
-            break;
-        case ServiceListCommand::NewSearch:
-            searchServices(SearchMode::New);
-            break;
-        case ServiceListCommand::SelectAll: {
-            WaitCursor wait;
-            form_.lvServ->selectAll();
-            break;
-        }
-        // Deleting and editing services, the clipboard, locks, zapping and streaming come with
-        // their own commands.
-        case ServiceListCommand::DeleteServices:
-        case ServiceListCommand::EditDetails:
-        case ServiceListCommand::Copy:
-        case ServiceListCommand::Cut:
-        case ServiceListCommand::Paste:
-        case ServiceListCommand::ToggleLock:
-        case ServiceListCommand::Zap:
-        case ServiceListCommand::Stream:
-        case ServiceListCommand::None:
-            break;
-    }
+    servMenu_->run(command);
 }
 
 bool EditingLists::servicesKey(QKeyEvent* e, bool overrideOnly) {
@@ -548,7 +529,7 @@ bool EditingLists::servicesKey(QKeyEvent* e, bool overrideOnly) {
     typed_ += ToBytes(text);
     typedAt_.start();
     if (std::optional<size_t> row = services_->typeAhead(typed_))
-        form_.lvServ->scrollTo(servModel_->index(static_cast<int>(*row), 0));
+        widgets_.lvServ->scrollTo(servModel_->index(static_cast<int>(*row), 0));
     return true;
 }
 
@@ -556,14 +537,14 @@ bool EditingLists::servicesKey(QKeyEvent* e, bool overrideOnly) {
 
 void EditingLists::pushContentsSelection() {
     if (settingDet_) return;
-    shown_.setSelection(SelectedRows(form_.lvDet));
+    shown_.setSelection(SelectedRows(widgets_.lvDet));
 }
 
 void EditingLists::showContentsSelection(bool scroll) {
     settingDet_ = true;
     std::optional<size_t> current = shown_.currentRow();
     if (!current) current = shown_.firstSelected();
-    SelectRows(form_.lvDet, shown_.selection(), current, scroll);
+    SelectRows(widgets_.lvDet, shown_.selection(), current, scroll);
     settingDet_ = false;
 }
 
@@ -589,31 +570,7 @@ void EditingLists::locateInServices() {
 }
 
 void EditingLists::runContentsKey(DetListCommand command) {
-    switch (command) {
-        case DetListCommand::DeleteEntries:
-            deleteEntries();
-            break;
-        case DetListCommand::SelectAll:
-            form_.lvDet->selectAll();
-            break;
-        case DetListCommand::Locate:
-            locateInServices();
-            break;
-        // The clipboard, names and markers, zapping, locks, streaming and stream entries come with
-        // their own commands.
-        case DetListCommand::Copy:
-        case DetListCommand::Cut:
-        case DetListCommand::Rename:
-        case DetListCommand::Format:
-        case DetListCommand::Paste:
-        case DetListCommand::Zap:
-        case DetListCommand::ToggleLock:
-        case DetListCommand::Stream:
-        case DetListCommand::PasteIPTV:
-        case DetListCommand::EditMarker:
-        case DetListCommand::None:
-            break;
-    }
+    detMenu_->run(command);
 }
 
 bool EditingLists::contentsKey(QKeyEvent* e, bool overrideOnly) {
@@ -624,21 +581,21 @@ bool EditingLists::contentsKey(QKeyEvent* e, bool overrideOnly) {
 }
 
 void EditingLists::showBouquetLabel() {
-    QLabel* label = form_._lDetName;
+    QLabel* label = widgets_._lDetName;
     if (!shown_.shown()) {
-        main_.DetType.clear();
-        main_.DetName = ". . .";
+        state().DetType.clear();
+        state().DetName = ". . .";
         label->clear();
         label->setToolTip(QString());
         return;
     }
-    main_.DetType = std::string(1, shown_.DetType());
-    main_.DetName = shown_.DetName();
+    state().DetType = std::string(1, shown_.DetType());
+    state().DetName = shown_.DetName();
     label->setText(FromBytes(CleanText(shown_.DetName(), main_.fileSetOptions().Transliteration)));
     label->setToolTip(main_.config().ShowDetHint ? PlainToolTip(FromBytes(shown_.nameHint())) : QString());
     const QString caption = FromBytes(shown_.panelCaption());
-    form_.ztPanelRL->setProperty("Caption", caption);
-    form_.sLabel2->setText(caption);
+    widgets_.ztPanelRL->setProperty("Caption", caption);
+    widgets_.sLabel2->setText(caption);
 }
 
 // --- the bouquet tree --------------------------------------------------------------------------
@@ -649,7 +606,7 @@ void EditingLists::treeSelectionEdited(const QItemSelection& selected, const QIt
         if (std::optional<TreeItem> item = treeModel_->itemOf(i)) tree_.removeFromSelection(*item);
     }
     // Nodes join in the order they were picked; the one under the pointer is shown last.
-    const QModelIndex current = form_.tv->currentIndex();
+    const QModelIndex current = widgets_.tv->currentIndex();
     bool currentJoined = false;
     for (const QModelIndex& i : selected.indexes()) {
         if (i == current) {
@@ -666,14 +623,14 @@ void EditingLists::treeSelectionEdited(const QItemSelection& selected, const QIt
 void EditingLists::treeCurrentEdited(const QModelIndex& current) {
     if (settingTree_ || !attached_) return;
     // A click on a node that stays selected makes it the shown one.
-    if (!form_.tv->selectionModel()->isSelected(current)) return;
+    if (!widgets_.tv->selectionModel()->isSelected(current)) return;
     if (std::optional<TreeItem> item = treeModel_->itemOf(current)) tree_.addToSelection(*item);
 }
 
 void EditingLists::showTreeSelection() {
     if (!attached_) return;
     settingTree_ = true;
-    QItemSelectionModel* sm = form_.tv->selectionModel();
+    QItemSelectionModel* sm = widgets_.tv->selectionModel();
     QItemSelection sel;
     for (const TreeItem& item : tree_.selection()) {
         QModelIndex i = treeModel_->indexOf(item);
@@ -684,7 +641,7 @@ void EditingLists::showTreeSelection() {
         QModelIndex i = treeModel_->indexOf(*cur);
         if (i.isValid()) {
             sm->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
-            form_.tv->scrollTo(i);
+            widgets_.tv->scrollTo(i);
         }
     }
     settingTree_ = false;
@@ -692,35 +649,22 @@ void EditingLists::showTreeSelection() {
 
 void EditingLists::keepTreeExpansion() {
     for (int r = 0; r < treeModel_->rowCount() && r < 3; ++r)
-        expanded_[static_cast<size_t>(r)] = form_.tv->isExpanded(treeModel_->index(r, 0));
+        expanded_[static_cast<size_t>(r)] = widgets_.tv->isExpanded(treeModel_->index(r, 0));
 }
 
 void EditingLists::restoreTreeExpansion() {
     for (int r = 0; r < treeModel_->rowCount() && r < 3; ++r)
-        form_.tv->setExpanded(treeModel_->index(r, 0), expanded_[static_cast<size_t>(r)]);
+        widgets_.tv->setExpanded(treeModel_->index(r, 0), expanded_[static_cast<size_t>(r)]);
 }
 
 void EditingLists::runTreeKey(TreeCommand command) {
-    if (!attached_) return;
-    switch (command) {
-        case TreeCommand::Delete:
-            tree_.deleteSelected();
-            break;
-        case TreeCommand::Insert:
-            tree_.insert();
-            break;
-        case TreeCommand::Rename:
-            tree_.beginRename();
-            break;
-        case TreeCommand::None:
-            break;
-    }
+    treeMenu_->run(command);
 }
 
 bool EditingLists::treeKey(QKeyEvent* e, bool overrideOnly) {
     // A label editor lives on the tree's viewport while a name is being edited.
     QWidget* focus = QApplication::focusWidget();
-    const bool editing = focus && focus != form_.tv && form_.tv->isAncestorOf(focus);
+    const bool editing = focus && focus != widgets_.tv && widgets_.tv->isAncestorOf(focus);
     const TreeCommand command = TreeKey(StrokeOf(e), editing);
     if (command == TreeCommand::None) return false;
     if (!overrideOnly) runTreeKey(command);
@@ -745,8 +689,8 @@ void EditingLists::showCoreSelections() {
     else
         showServicesSelection(false);
     showContentsSelection(false);
-    form_.lvServ->viewport()->update();
-    form_.lvDet->viewport()->update();
+    widgets_.lvServ->viewport()->update();
+    widgets_.lvDet->viewport()->update();
 }
 
 std::vector<QWidget*> EditingLists::createDialogs() {
@@ -771,7 +715,7 @@ void EditingLists::makeBouquetsPerSatellite() {
     takeViewSelections();
     ListsContext c = context();
     MakeBouquetsPerSatellite(c);
-    form_.tv->expand(treeModel_->indexOf(TreeItem{BouquetKind::Provider, nullptr}));
+    widgets_.tv->expand(treeModel_->indexOf(TreeItem{BouquetKind::Provider, nullptr}));
     showCoreSelections();
 }
 
@@ -795,9 +739,10 @@ void EditingLists::makeBouquetsPerPackage() {
 
 PopupContext EditingLists::popupContext() const {
     PopupContext c;
-    c.setLoaded = form_.tbFiles->isEnabled();
+    const QAction* files = main_.action("tbFiles");
+    c.setLoaded = files && files->isEnabled();
     if (const QMimeData* mime = QApplication::clipboard()->mimeData()) {
-        c.clipboardHasPrivate = mime->hasFormat(main_.ClipBFormat);
+        c.clipboardHasPrivate = mime->hasFormat(FromBytes(state().ClipBFormat));
         c.clipboardHasText = mime->hasText();
     }
     c.playerAvailable = playerAvailable_ && playerAvailable_();
@@ -805,44 +750,53 @@ PopupContext EditingLists::popupContext() const {
     return c;
 }
 
-ServicesPopupMenu& EditingLists::preparedServicesPopup() {
+ServicesCommands& EditingLists::preparedServicesPopup() {
     pushServicesSelection();
-    servMenu_->apply(ServicesPopup(*services_, options_, popupContext(), main_.port()), main_.port());
+    const ServicesPopupState st = ServicesPopup(*services_, options_, popupContext(), main_.port());
+    servMenu_->apply(st, main_.port());
+    QMenu* satellites = servMenu_->submenu("DeleteSatellite");
+    satellites->clear();
+    deleteSatelliteChoices_ = st.deleteSatelliteEntries;
+    for (size_t i = 0; i < deleteSatelliteChoices_.size(); ++i) {
+        QAction* a = satellites->addAction(FromBytes(deleteSatelliteChoices_[i].text).replace("&", "&&"));
+        a->setObjectName(QString("DeleteServicesOfPosition%1").arg(i));
+        a->setData(deleteSatelliteChoices_[i].position);
+    }
     return *servMenu_;
 }
 
-DetPopupMenu& EditingLists::preparedContentsPopup() {
+ContentsCommands& EditingLists::preparedContentsPopup() {
     pushContentsSelection();
     detMenu_->apply(DetPopup(shown_, options_, popupContext(), main_.port()), main_.port());
     return *detMenu_;
 }
 
-TreePopupMenu& EditingLists::preparedTreePopup() {
+TreeCommands& EditingLists::preparedTreePopup() {
     treeMenu_->apply(TreePopup(tree_, popupContext()), main_.port());
     return *treeMenu_;
 }
 
 void EditingLists::servicesMenuAt(const QPoint& pos) {
-    preparedServicesPopup().menu->popup(form_.lvServ->viewport()->mapToGlobal(pos));
+    preparedServicesPopup().menu()->popup(widgets_.lvServ->viewport()->mapToGlobal(pos));
 }
 
 void EditingLists::contentsMenuAt(const QPoint& pos) {
-    preparedContentsPopup().menu->popup(form_.lvDet->viewport()->mapToGlobal(pos));
+    preparedContentsPopup().menu()->popup(widgets_.lvDet->viewport()->mapToGlobal(pos));
 }
 
 void EditingLists::treeMenuAt(const QPoint& pos) {
     // The node under the pointer is selected first, unless it belongs to the selection already.
-    QModelIndex index = form_.tv->indexAt(pos);
-    if (index.isValid() && !form_.tv->selectionModel()->isSelected(index))
-        form_.tv->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    preparedTreePopup().menu->popup(form_.tv->viewport()->mapToGlobal(pos));
+    QModelIndex index = widgets_.tv->indexAt(pos);
+    if (index.isValid() && !widgets_.tv->selectionModel()->isSelected(index))
+        widgets_.tv->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    preparedTreePopup().menu()->popup(widgets_.tv->viewport()->mapToGlobal(pos));
 }
 
 // --- events ------------------------------------------------------------------------------------
 
 bool EditingLists::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (watched == form_.cbSatName) {
+    if (watched == widgets_.cbSatName) {
         // The satellite choices are made anew whenever the list drops down.
         if (type == QEvent::MouseButtonPress) rebuildSatelliteChoices();
         if (type == QEvent::KeyPress) {
@@ -858,11 +812,11 @@ bool EditingLists::eventFilter(QObject* watched, QEvent* event) {
     // A key the list binds itself wins over the window's shortcuts.
     const bool overrideOnly = type == QEvent::ShortcutOverride;
     bool taken = false;
-    if (watched == form_.lvServ)
+    if (watched == widgets_.lvServ)
         taken = servicesKey(k, overrideOnly);
-    else if (watched == form_.lvDet)
+    else if (watched == widgets_.lvDet)
         taken = contentsKey(k, overrideOnly);
-    else if (watched == form_.tv)
+    else if (watched == widgets_.tv)
         taken = treeKey(k, overrideOnly);
     else
         return false;

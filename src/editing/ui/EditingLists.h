@@ -1,7 +1,8 @@
 #pragma once
 // The main window's services list, bouquet contents list and bouquet tree over the editing core:
-// the models on the form's views, the filter boxes, the search commands, keys, double clicks and
-// popup menus, and the core's reports (changes, counters, repaints) passed on to the window.
+// the models on the lists pane's views, the filter boxes, the search commands, the command tables
+// of the three lists (popup menus, keys, double clicks), and the core's reports (changes, counters,
+// repaints) passed on to the window.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 
 #include "BouquetTreeEditor.h"
 #include "EditorHooks.h"
+#include "ListCommands.h"
 #include "ListKeys.h"
 #include "ListOptions.h"
 #include "ListsContext.h"
@@ -29,21 +31,14 @@ class QMenu;
 class QModelIndex;
 class QPoint;
 
-namespace Ui {
-class TFormMain;
-}
-
 namespace kestrova::ui {
 
 class BouquetTreeModel;
 class ContentsModel;
-class DetPopupMenu;
 class ListDragDrop;
 class ServicesModel;
-class ServicesPopupMenu;
 class TFormAdd;
 class TFormMain;
-class TreePopupMenu;
 
 // The list options a configuration gives.
 ListOptions ListOptionsOf(const Config& config);
@@ -51,7 +46,7 @@ ListOptions ListOptionsOf(const Config& config);
 class EditingLists : public QObject, public MainLists, public EditorHooks {
     Q_OBJECT
   public:
-    explicit EditingLists(TFormMain& main);
+    EditingLists(TFormMain& main, const ListWidgets& widgets);
     ~EditingLists() override;
 
     // MainLists.
@@ -118,10 +113,20 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     // Dragging and dropping on the lists.
     ListDragDrop& drags() { return *drags_; }
 
+    // The widgets the lists run on.
+    const ListWidgets& widgets() const { return widgets_; }
+
+    // The command tables of the three lists: their popup menus, keys and double clicks. Other parts
+    // bind the handlers of their commands here.
+    ServicesCommands& servicesCommands() { return *servMenu_; }
+    ContentsCommands& contentsCommands() { return *detMenu_; }
+    TreeCommands& treeCommands() { return *treeMenu_; }
     // The popup menus, set up for the current selection as an opening sets them (not shown).
-    ServicesPopupMenu& preparedServicesPopup();
-    DetPopupMenu& preparedContentsPopup();
-    TreePopupMenu& preparedTreePopup();
+    ServicesCommands& preparedServicesPopup();
+    ContentsCommands& preparedContentsPopup();
+    TreeCommands& preparedTreePopup();
+    // The "Delete Satellite" entries of the last opening, with the positions they stand for.
+    const std::vector<SatelliteChoice>& deleteSatelliteChoices() const { return deleteSatelliteChoices_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,7 +152,7 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     void treeMenuAt(const QPoint& pos);
 
     TFormMain& main_;
-    Ui::TFormMain& form_;
+    const ListWidgets widgets_;
     ListOptions options_;
     std::unique_ptr<ServiceView> services_;
     ShownBouquet shown_;
@@ -155,9 +160,10 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     ServicesModel* servModel_ = nullptr;
     ContentsModel* detModel_ = nullptr;
     BouquetTreeModel* treeModel_ = nullptr;
-    std::unique_ptr<ServicesPopupMenu> servMenu_;
-    std::unique_ptr<DetPopupMenu> detMenu_;
-    std::unique_ptr<TreePopupMenu> treeMenu_;
+    std::unique_ptr<ServicesCommands> servMenu_;
+    std::unique_ptr<ContentsCommands> detMenu_;
+    std::unique_ptr<TreeCommands> treeMenu_;
+    std::vector<SatelliteChoice> deleteSatelliteChoices_;
     ListDragDrop* drags_ = nullptr;
     QPointer<TFormAdd> formAdd_;
     std::function<bool()> playerAvailable_;
@@ -172,6 +178,6 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
     QElapsedTimer typedAt_;
 };
 
-std::unique_ptr<MainLists> MakeEditingLists(TFormMain& main);
+std::unique_ptr<MainLists> MakeEditingLists(TFormMain& main, const ListWidgets& widgets);
 
 }  // namespace kestrova::ui

@@ -14,7 +14,6 @@
 
 #include "BouquetTreeModel.h"
 #include "EditingLists.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
@@ -40,8 +39,8 @@ void ScrollBy(QAbstractItemView* view, int pixels, int rowHeight) {
 
 }  // namespace
 
-ListDragDrop::ListDragDrop(EditingLists& lists, Ui::TFormMain& form)
-    : QObject(&lists), lists_(lists), form_(form) {
+ListDragDrop::ListDragDrop(EditingLists& lists, const ListWidgets& widgets)
+    : QObject(&lists), lists_(lists), form_(widgets) {
     token_ =
         QString("%1:%2").arg(QCoreApplication::applicationPid()).arg(reinterpret_cast<quintptr>(this), 0, 16);
     for (QAbstractItemView* v :

@@ -14,15 +14,12 @@
 #include <string>
 
 #include "DragDrop.h"
+#include "WindowCommands.h"
 
 class QAbstractItemView;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
-
-namespace Ui {
-class TFormMain;
-}
 
 namespace kestrova::ui {
 
@@ -33,7 +30,7 @@ class ListDragDrop : public QObject {
   public:
     static constexpr const char* kMimeType = "application/x-kestrova-list-drag";
 
-    ListDragDrop(EditingLists& lists, Ui::TFormMain& form);
+    ListDragDrop(EditingLists& lists, const ListWidgets& widgets);
 
     // A drag starts from a list (its start-drag handler): DragDropType is set and the data the drag
     // carries names its origin. The caller owns the data.
@@ -64,7 +61,7 @@ class ListDragDrop : public QObject {
     void treeScrollTick();
 
     EditingLists& lists_;
-    Ui::TFormMain& form_;
+    const ListWidgets form_;
     QString token_;
     bool dragging_ = false;
     bool inExec_ = false;

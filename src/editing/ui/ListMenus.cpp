@@ -1,27 +1,8 @@
-#include "ListMenus.h"
+// The command tables of the three lists, in menu order.
+#include "ListCommands.h"
+#include "QtText.h"
 
 namespace kestrova::ui {
-
-namespace {
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-PopupEntry Add(QMenu* menu, const char* objectName, const char* english) {
-    QAction* a = menu->addAction(MenuCaption(english));
-    a->setObjectName(objectName);
-    return PopupEntry{a, english};
-}
-
-PopupEntry AddMenu(QMenu* menu, QMenu* sub, const char* objectName, const char* english) {
-    sub->setObjectName(objectName);
-    sub->setTitle(MenuCaption(english));
-    QAction* a = menu->addMenu(sub);
-    return PopupEntry{a, english};
-}
-
-}  // namespace
 
 QString MenuCaption(std::string_view text) {
     QString s = FromBytes(text);
@@ -37,212 +18,135 @@ QString MenuCaption(std::string_view text) {
     return s;
 }
 
-void PopupEntry::apply(const MenuEntry& state, UiPort& ui) const {
-    const std::string caption = state.caption.empty() ? ui.tr(english) : state.caption;
-    if (QMenu* sub = action->menu())
-        sub->setTitle(MenuCaption(caption));
-    else
-        action->setText(MenuCaption(caption));
-    action->setVisible(state.visible);
-    action->setEnabled(state.enabled);
+std::vector<ServicesCommands::Row> ServicesCommandRows() {
+    using T = ServicesCommands;
+    using S = ServicesPopupState;
+    using K = ServiceListCommand;
+    return {
+        T::Entry("ServZAPtoservice1", "Zap to service", T::From(&S::zap), K::Zap),
+        T::Separator(),
+        T::Submenu("ServCreateBouquet", "Create Bouquet", T::From(&S::createBouquet)),
+        T::In("ServCreateBouquet", "MakeBouquetForThisSatellite", "Make Bouquet for this satellite",
+              T::From(&S::makeForSatellite)),
+        T::In("ServCreateBouquet", "MakeBouquetForEachSatellite", "Make Bouquet for each satellite",
+              T::From(&S::makeForEachSatellite)),
+        T::In("ServCreateBouquet", "MakeBouquetForThisPackage", "Make Bouquet for this Package",
+              T::From(&S::makeForPackage)),
+        T::In("ServCreateBouquet", "MakeBouquetForEachPackage", "Make Bouquet for each Package",
+              T::From(&S::makeForEachPackage)),
+        T::Separator(),
+        T::Entry("DeleteServiceFromAllBouquets", "Delete service(s) from all Bouquets",
+                 T::From(&S::deleteFromAllBouquets)),
+        T::Entry("DeleteService1", "Delete Service(s)  Del", T::From(&S::deleteServices), K::DeleteServices),
+        // Its entries are the set's positions, made at each opening.
+        T::Submenu("DeleteSatellite", "Delete Satellite", T::From(&S::deleteSatellite)),
+        T::Separator(),
+        T::Entry("EditDetails1", "Show/Edit Details  Enter", T::From(&S::showEditDetails), K::EditDetails),
+        T::Entry("CopyEditThisService1", "Copy & Edit this service", T::From(&S::copyAndEdit)),
+        T::Entry("EditTransponder", "Edit Transponder Data", T::From(&S::editTransponder)),
+        T::Entry("AddNewService1", "Add a new service", T::From(&S::addNewService)),
+        T::Separator(),
+        T::Submenu("SetKeepFlag", "Set Keep Flag", T::From(&S::setKeepFlag)),
+        T::In("SetKeepFlag", "ToggleKeepFlag1", "On", {}),
+        T::In("SetKeepFlag", "SetKeepFlagOff1", "Off", {}),
+        T::Separator(),
+        T::Entry("ServCut", "Cut  Ctrl+X", T::From(&S::cut), K::Cut),
+        T::Entry("ServCopy", "Copy  Ctrl+C", T::From(&S::copy), K::Copy),
+        T::Entry("ServPaste", "Paste  Ctrl+V", T::From(&S::paste), K::Paste),
+        T::Separator(),
+        T::Entry("EditPackageName1", "Edit Package name", T::From(&S::editPackageName)),
+        T::Entry("servLock", "Toggle Parental Lock  Ctrl+L", T::From(&S::toggleLock), K::ToggleLock),
+        T::Entry("ChangeTypeToTV1", "Change type to TV", T::From(&S::changeTypeToTV)),
+        T::Entry("MarkservicesnotinBouquet1", "Mark services not in Userbouquets with flag \"X\"",
+                 T::From(&S::markNotInUserbouquets)),
+        T::Entry("Renumberallservices1", "Renumber all services", T::From(&S::renumberAll)),
+        T::Entry("ClearNXFlags1", "Clear \"N\" and \"X\" flags for selected service(s)",
+                 T::From(&S::clearNXFlags)),
+        T::Separator(),
+        T::Entry("AssignPiconServ", "Assign Picon to service", T::From(&S::assignPicon)),
+        T::Entry("CopyservicereferenceServ", "Copy service reference to clipboard",
+                 T::From(&S::copyServiceReference)),
+        T::Entry("RemovePiconServ", "Remove Picon of service", T::From(&S::removePicon)),
+        T::Entry("StreamService_Serv", "Stream service  Ctrl+S", T::From(&S::stream), K::Stream),
+        // Keys without an entry.
+        T::KeyOnly("ServSearch", K::NewSearch),
+        T::KeyOnly("ServSearchRepeat", K::RepeatSearch),
+        T::KeyOnly("ServSelectAll", K::SelectAll),
+    };
 }
 
-ServicesPopupMenu::ServicesPopupMenu(QWidget* parent)
-    : menu(new QMenu(parent)),
-      createBouquetMenu(new QMenu(menu)),
-      deleteSatelliteMenu(new QMenu(menu)),
-      keepFlagMenu(new QMenu(menu)) {
-    menu->setObjectName("puServices");
-    zap = Add(menu, "ServZAPtoservice1", "Zap to service");
-    menu->addSeparator();
-    createBouquet = AddMenu(menu, createBouquetMenu, "ServCreateBouquet", "Create Bouquet");
-    makeForSatellite =
-        Add(createBouquetMenu, "MakeBouquetForThisSatellite", "Make Bouquet for this satellite");
-    makeForEachSatellite =
-        Add(createBouquetMenu, "MakeBouquetForEachSatellite", "Make Bouquet for each satellite");
-    makeForPackage = Add(createBouquetMenu, "MakeBouquetForThisPackage", "Make Bouquet for this Package");
-    makeForEachPackage = Add(createBouquetMenu, "MakeBouquetForEachPackage", "Make Bouquet for each Package");
-    menu->addSeparator();
-    deleteFromAllBouquets = Add(menu, "DeleteServiceFromAllBouquets", "Delete service(s) from all Bouquets");
-    deleteServices = Add(menu, "DeleteService1", "Delete Service(s)  Del");
-    deleteSatellite = AddMenu(menu, deleteSatelliteMenu, "DeleteSatellite", "Delete Satellite");
-    menu->addSeparator();
-    showEditDetails = Add(menu, "EditDetails1", "Show/Edit Details  Enter");
-    copyAndEdit = Add(menu, "CopyEditThisService1", "Copy & Edit this service");
-    editTransponder = Add(menu, "EditTransponder", "Edit Transponder Data");
-    addNewService = Add(menu, "AddNewService1", "Add a new service");
-    menu->addSeparator();
-    setKeepFlag = AddMenu(menu, keepFlagMenu, "SetKeepFlag", "Set Keep Flag");
-    keepOn = Add(keepFlagMenu, "ToggleKeepFlag1", "On");
-    keepOff = Add(keepFlagMenu, "SetKeepFlagOff1", "Off");
-    menu->addSeparator();
-    cut = Add(menu, "ServCut", "Cut  Ctrl+X");
-    copy = Add(menu, "ServCopy", "Copy  Ctrl+C");
-    paste = Add(menu, "ServPaste", "Paste  Ctrl+V");
-    menu->addSeparator();
-    editPackageName = Add(menu, "EditPackageName1", "Edit Package name");
-    toggleLock = Add(menu, "servLock", "Toggle Parental Lock  Ctrl+L");
-    changeTypeToTV = Add(menu, "ChangeTypeToTV1", "Change type to TV");
-    markNotInUserbouquets =
-        Add(menu, "MarkservicesnotinBouquet1", "Mark services not in Userbouquets with flag \"X\"");
-    renumberAll = Add(menu, "Renumberallservices1", "Renumber all services");
-    clearNXFlags = Add(menu, "ClearNXFlags1", "Clear \"N\" and \"X\" flags for selected service(s)");
-    menu->addSeparator();
-    assignPicon = Add(menu, "AssignPiconServ", "Assign Picon to service");
-    copyServiceReference = Add(menu, "CopyservicereferenceServ", "Copy service reference to clipboard");
-    removePicon = Add(menu, "RemovePiconServ", "Remove Picon of service");
-    stream = Add(menu, "StreamService_Serv", "Stream service  Ctrl+S");
+std::vector<ContentsCommands::Row> ContentsCommandRows() {
+    using T = ContentsCommands;
+    using S = DetPopupState;
+    using K = DetListCommand;
+    // Hidden with the marker, rename and format entries of a provider bouquet.
+    const T::Rule markerSeparator = [](const S& s) {
+        return MenuEntry{false, s.markerSeparatorsVisible, {}};
+    };
+    return {
+        T::Entry("DetZaptoservice", "Zap to service", T::From(&S::zap), K::Zap),
+        T::Separator(),
+        T::Entry("DetDeleteEntry", "Delete entry  Del", T::From(&S::deleteEntry), K::DeleteEntries),
+        T::Entry("DetSort", "Sort alphabetically", T::From(&S::sortAlphabetically)),
+        T::Separator(),
+        T::Entry("DetCut", "Cut  Ctrl+X", T::From(&S::cut), K::Cut),
+        T::Entry("DetCopy", "Copy  Ctrl+C", T::From(&S::copy), K::Copy),
+        T::Entry("DetPaste", "Paste  Ctrl+V", T::From(&S::paste), K::Paste),
+        T::Separator(),
+        T::Entry("DetLocateInServices1", "Locate in services list  Enter", T::From(&S::locate), K::Locate),
+        T::Entry("DetLock", "Toggle Parental Lock  Ctrl+L", T::From(&S::toggleLock), K::ToggleLock),
+        T::Separator(markerSeparator),
+        T::Entry("DetMarkerInsert", "Insert Marker", T::From(&S::insertMarker)),
+        T::Submenu("DetAutoInsertMarkers", "Auto insert Markers ...", T::From(&S::autoInsertMarkers)),
+        T::In("DetAutoInsertMarkers", "DetInsertMarkerPos", "Insert Marker at change of satellite",
+              T::From(&S::autoInsertMarkers)),
+        T::In("DetAutoInsertMarkers", "DetInsertMarkerPackage", "Insert Marker at change of package",
+              T::From(&S::autoInsertMarkersAll)),
+        T::Entry("Removeemptymarkers1", "Remove 'empty' markers", T::From(&S::removeEmptyMarkers)),
+        T::Entry("DetMarkerEdit", "Edit Marker Text", T::From(&S::editMarkerText), K::EditMarker),
+        T::Separator(markerSeparator),
+        T::Entry("DetRenameService", "Rename service in this bouquet  Ctrl+R", T::From(&S::rename),
+                 K::Rename),
+        T::Entry("DetFormatService", "Format servicename automatically  Ctrl+F", T::From(&S::format),
+                 K::Format),
+        T::Separator(markerSeparator),
+        T::Entry("AddAlternatives", "Add alternatives to service", T::From(&S::addAlternatives)),
+        T::Entry("AssignPiconDet", "Assign Picon to service", T::From(&S::assignPicon)),
+        T::Entry("CopyservicereferenceDet", "Copy service reference to clipboard",
+                 T::From(&S::copyServiceReference)),
+        T::Entry("RemovePiconDet", "Remove Picon of service", T::From(&S::removePicon)),
+        T::Entry("StreamService_Det", "Stream service  Ctrl+S", T::From(&S::stream), K::Stream),
+        T::Submenu("DetIPTV", "IPTV and other streaming services", T::From(&S::iptv)),
+        T::In("DetIPTV", "StreamEdit_Add", "Add", T::From(&S::iptvAdd)),
+        T::In("DetIPTV", "StreamEdit_Edit", "Edit selected", T::From(&S::iptvEdit)),
+        T::Row{T::Kind::Entry, "IPTVClipboard", "Paste from clipboard  CTRL+B", "DetIPTV", K::PasteIPTV,
+               T::From(&S::iptvPaste)},
+        // Keys without an entry.
+        T::KeyOnly("DetSelectAll", K::SelectAll),
+    };
 }
 
-void ServicesPopupMenu::apply(const ServicesPopupState& st, UiPort& ui) {
-    for (QAction* a : menu->actions()) {
-        if (!a->isSeparator()) a->setEnabled(false);
-    }
-    zap.apply(st.zap, ui);
-    createBouquet.apply(st.createBouquet, ui);
-    makeForSatellite.apply(st.makeForSatellite, ui);
-    makeForEachSatellite.apply(st.makeForEachSatellite, ui);
-    makeForPackage.apply(st.makeForPackage, ui);
-    makeForEachPackage.apply(st.makeForEachPackage, ui);
-    deleteFromAllBouquets.apply(st.deleteFromAllBouquets, ui);
-    deleteServices.apply(st.deleteServices, ui);
-    deleteSatellite.apply(st.deleteSatellite, ui);
-    deleteSatelliteMenu->clear();
-    deleteSatelliteChoices = st.deleteSatelliteEntries;
-    for (size_t i = 0; i < deleteSatelliteChoices.size(); ++i) {
-        QAction* a =
-            deleteSatelliteMenu->addAction(FromBytes(deleteSatelliteChoices[i].text).replace("&", "&&"));
-        a->setObjectName(QString("DeleteServicesOfPosition%1").arg(i));
-        a->setData(deleteSatelliteChoices[i].position);
-    }
-    showEditDetails.apply(st.showEditDetails, ui);
-    copyAndEdit.apply(st.copyAndEdit, ui);
-    editTransponder.apply(st.editTransponder, ui);
-    addNewService.apply(st.addNewService, ui);
-    setKeepFlag.apply(st.setKeepFlag, ui);
-    keepOn.apply(MenuEntry{true, true, {}}, ui);
-    keepOff.apply(MenuEntry{true, true, {}}, ui);
-    cut.apply(st.cut, ui);
-    copy.apply(st.copy, ui);
-    paste.apply(st.paste, ui);
-    editPackageName.apply(st.editPackageName, ui);
-    toggleLock.apply(st.toggleLock, ui);
-    changeTypeToTV.apply(st.changeTypeToTV, ui);
-    markNotInUserbouquets.apply(st.markNotInUserbouquets, ui);
-    renumberAll.apply(st.renumberAll, ui);
-    clearNXFlags.apply(st.clearNXFlags, ui);
-    assignPicon.apply(st.assignPicon, ui);
-    copyServiceReference.apply(st.copyServiceReference, ui);
-    removePicon.apply(st.removePicon, ui);
-    stream.apply(st.stream, ui);
-}
-
-DetPopupMenu::DetPopupMenu(QWidget* parent)
-    : menu(new QMenu(parent)), autoMarkersMenu(new QMenu(menu)), iptvMenu(new QMenu(menu)) {
-    menu->setObjectName("puDet");
-    zap = Add(menu, "DetZaptoservice", "Zap to service");
-    menu->addSeparator();
-    deleteEntry = Add(menu, "DetDeleteEntry", "Delete entry  Del");
-    sortAlphabetically = Add(menu, "DetSort", "Sort alphabetically");
-    menu->addSeparator();
-    cut = Add(menu, "DetCut", "Cut  Ctrl+X");
-    copy = Add(menu, "DetCopy", "Copy  Ctrl+C");
-    paste = Add(menu, "DetPaste", "Paste  Ctrl+V");
-    menu->addSeparator();
-    locate = Add(menu, "DetLocateInServices1", "Locate in services list  Enter");
-    toggleLock = Add(menu, "DetLock", "Toggle Parental Lock  Ctrl+L");
-    markerSeparators.push_back(menu->addSeparator());
-    insertMarker = Add(menu, "DetMarkerInsert", "Insert Marker");
-    autoInsertMarkers = AddMenu(menu, autoMarkersMenu, "DetAutoInsertMarkers", "Auto insert Markers ...");
-    autoInsertMarkersSatellite =
-        Add(autoMarkersMenu, "DetInsertMarkerPos", "Insert Marker at change of satellite");
-    autoInsertMarkersPackage =
-        Add(autoMarkersMenu, "DetInsertMarkerPackage", "Insert Marker at change of package");
-    removeEmptyMarkers = Add(menu, "Removeemptymarkers1", "Remove 'empty' markers");
-    editMarkerText = Add(menu, "DetMarkerEdit", "Edit Marker Text");
-    markerSeparators.push_back(menu->addSeparator());
-    rename = Add(menu, "DetRenameService", "Rename service in this bouquet  Ctrl+R");
-    format = Add(menu, "DetFormatService", "Format servicename automatically  Ctrl+F");
-    markerSeparators.push_back(menu->addSeparator());
-    addAlternatives = Add(menu, "AddAlternatives", "Add alternatives to service");
-    assignPicon = Add(menu, "AssignPiconDet", "Assign Picon to service");
-    copyServiceReference = Add(menu, "CopyservicereferenceDet", "Copy service reference to clipboard");
-    removePicon = Add(menu, "RemovePiconDet", "Remove Picon of service");
-    stream = Add(menu, "StreamService_Det", "Stream service  Ctrl+S");
-    iptv = AddMenu(menu, iptvMenu, "DetIPTV", "IPTV and other streaming services");
-    iptvAdd = Add(iptvMenu, "StreamEdit_Add", "Add");
-    iptvEdit = Add(iptvMenu, "StreamEdit_Edit", "Edit selected");
-    iptvPaste = Add(iptvMenu, "IPTVClipboard", "Paste from clipboard  CTRL+B");
-}
-
-void DetPopupMenu::apply(const DetPopupState& st, UiPort& ui) {
-    for (QAction* a : menu->actions()) {
-        if (!a->isSeparator()) a->setEnabled(false);
-    }
-    zap.apply(st.zap, ui);
-    deleteEntry.apply(st.deleteEntry, ui);
-    sortAlphabetically.apply(st.sortAlphabetically, ui);
-    cut.apply(st.cut, ui);
-    copy.apply(st.copy, ui);
-    paste.apply(st.paste, ui);
-    locate.apply(st.locate, ui);
-    toggleLock.apply(st.toggleLock, ui);
-    insertMarker.apply(st.insertMarker, ui);
-    autoInsertMarkers.apply(st.autoInsertMarkers, ui);
-    autoInsertMarkersSatellite.apply(st.autoInsertMarkers, ui);
-    autoInsertMarkersPackage.apply(st.autoInsertMarkersAll, ui);
-    removeEmptyMarkers.apply(st.removeEmptyMarkers, ui);
-    editMarkerText.apply(st.editMarkerText, ui);
-    rename.apply(st.rename, ui);
-    format.apply(st.format, ui);
-    addAlternatives.apply(st.addAlternatives, ui);
-    assignPicon.apply(st.assignPicon, ui);
-    copyServiceReference.apply(st.copyServiceReference, ui);
-    removePicon.apply(st.removePicon, ui);
-    stream.apply(st.stream, ui);
-    iptv.apply(st.iptv, ui);
-    iptvAdd.apply(st.iptvAdd, ui);
-    iptvEdit.apply(st.iptvEdit, ui);
-    iptvPaste.apply(st.iptvPaste, ui);
-    for (QAction* s : markerSeparators)
-        s->setVisible(st.markerSeparatorsVisible);
-}
-
-TreePopupMenu::TreePopupMenu(QWidget* parent) : menu(new QMenu(parent)) {
-    menu->setObjectName("puTV");
-    showServices = Add(menu, "tvShowServices", "Show services");
-    showServicesSeparator = menu->addSeparator();
-    rename = Add(menu, "tvRename", "Rename Bouquet  Ctrl+R");
-    insert = Add(menu, "tvInsert", "Insert new bouquet  Ins");
-    remove = Add(menu, "tvDelete", "Delete bouquet  Del");
-    menu->addSeparator();
-    sort = Add(menu, "tvSort", "Sort section alphabetically");
-    collapseAll = Add(menu, "tvCollapseAll", "Collapse all");
-    expandAll = Add(menu, "tvExpandAll", "Expand all");
-    menu->addSeparator();
-    prefix = Add(menu, "tvPrefix", "Prefix bouquets with satellite position");
-    removeEmpty = Add(menu, "tvRemoveEmpty", "Remove empty bouquets");
-    removeSmall = Add(menu, "tvRemoveSmall", "Remove bouquets with only x service(s)");
-    menu->addSeparator();
-    toggleLock = Add(menu, "tvToggleParentalLock1", "Toggle Parental Lock");
-}
-
-void TreePopupMenu::apply(const TreePopupState& st, UiPort& ui) {
-    for (QAction* a : menu->actions()) {
-        if (!a->isSeparator()) a->setEnabled(false);
-    }
-    showServices.apply(st.showServices, ui);
-    showServicesSeparator->setVisible(st.showServices.visible);
-    rename.apply(st.rename, ui);
-    insert.apply(st.insert, ui);
-    remove.apply(st.remove, ui);
-    sort.apply(st.sort, ui);
-    collapseAll.apply(st.collapseAll, ui);
-    expandAll.apply(st.expandAll, ui);
-    prefix.apply(st.prefix, ui);
-    removeEmpty.apply(st.removeEmpty, ui);
-    removeSmall.apply(st.removeSmall, ui);
-    toggleLock.apply(st.toggleLock, ui);
+std::vector<TreeCommands::Row> TreeCommandRows() {
+    using T = TreeCommands;
+    using S = TreePopupState;
+    using K = TreeCommand;
+    return {
+        T::Entry("tvShowServices", "Show services", T::From(&S::showServices)),
+        T::Separator(T::From(&S::showServices)),
+        T::Entry("tvRename", "Rename Bouquet  Ctrl+R", T::From(&S::rename), K::Rename),
+        T::Entry("tvInsert", "Insert new bouquet  Ins", T::From(&S::insert), K::Insert),
+        T::Entry("tvDelete", "Delete bouquet  Del", T::From(&S::remove), K::Delete),
+        T::Separator(),
+        T::Entry("tvSort", "Sort section alphabetically", T::From(&S::sort)),
+        T::Entry("tvCollapseAll", "Collapse all", T::From(&S::collapseAll)),
+        T::Entry("tvExpandAll", "Expand all", T::From(&S::expandAll)),
+        T::Separator(),
+        T::Entry("tvPrefix", "Prefix bouquets with satellite position", T::From(&S::prefix)),
+        T::Entry("tvRemoveEmpty", "Remove empty bouquets", T::From(&S::removeEmpty)),
+        T::Entry("tvRemoveSmall", "Remove bouquets with only x service(s)", T::From(&S::removeSmall)),
+        T::Separator(),
+        T::Entry("tvToggleParentalLock1", "Toggle Parental Lock", T::From(&S::toggleLock)),
+    };
 }
 
 }  // namespace kestrova::ui

@@ -4,23 +4,11 @@
 #include <QPushButton>
 
 #include "EditingLists.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ui_TFormAdd.h"
 
 namespace kestrova::ui {
-
-namespace {
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string ToBytes(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-}  // namespace
 
 TFormAdd::TFormAdd(EditingLists& lists, QWidget* parent)
     : QDialog(parent), lists_(lists), ui_(std::make_unique<Ui::TFormAdd>()) {

@@ -6,21 +6,17 @@
 #include <QPushButton>
 
 #include "ListReload.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"
 #include "SendFollowUp.h"
 #include "TFormFTP.h"
 #include "WebActions.h"
 #include "ui_TFormFTP.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
 namespace {
-
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 // Translation as the calling window, for messages with their arguments in a vector.
 FtpTranslate TranslateAs(const Translator& translator, std::string window) {
@@ -51,12 +47,15 @@ FtpCommands::FtpCommands(TFormMain& main, ShellContext& context)
     };
     web_ = std::make_unique<WebWorker>(post);
     telnet_ = std::make_unique<TelnetRunner>(post);
+    ftpLog_.onChanged = [this] { emit ftpLogChanged(); };
 }
 
 FtpCommands::~FtpCommands() {
-    // The workers end before the log they write to.
+    // The workers end before the log they write to, and so does the dialog that shows it (both are
+    // the main window's children, and this one may go first).
     telnet_.reset();
     web_.reset();
+    delete form_.data();
 }
 
 TFormFTP* FtpCommands::formFTP() {
@@ -94,11 +93,11 @@ bool FtpCommands::trustCertificate(const std::string& sha256, bool replacesPin, 
         replacesPin ? main_.ztLngTrns(
                           "The Dreambox now presents a different TLS certificate than the one you "
                           "trusted.~SHA-256 fingerprint:~%~~Trust this certificate for profile \"%\"?",
-                          {fingerprint, S(main_.config().ProfilesName)})
+                          {fingerprint, ToBytes(main_.config().ProfilesName)})
                     : main_.ztLngTrns(
                           "The TLS certificate of the Dreambox is not trusted.~SHA-256 "
                           "fingerprint:~%~~Trust this certificate for profile \"%\"?",
-                          {fingerprint, S(main_.config().ProfilesName)});
+                          {fingerprint, ToBytes(main_.config().ProfilesName)});
     if (main_.port().ask(BoxKind::Warning, question, Buttons::YesNo) != Answer::Yes) return false;
     if (web) {
         StorePinnedWebFingerprint(main_.settings(), main_.config(), sha256);
@@ -106,7 +105,7 @@ bool FtpCommands::trustCertificate(const std::string& sha256, bool replacesPin, 
         StorePinnedFingerprint(main_.settings(), main_.config(), sha256);
     }
     main_.port().logTr('i', "TLS certificate % trusted for profile \"%\".",
-                       {fingerprint, S(main_.config().ProfilesName)});
+                       {fingerprint, ToBytes(main_.config().ProfilesName)});
     return true;
 }
 
@@ -120,8 +119,8 @@ SendOptions FtpCommands::sendOptions(bool quick) {
     o.quick = quick;
     o.quickAction =
         ChooseQuickAction({c.QuickFTPReload, c.QuickFTPReboot, c.QuickFTPCustomCmd, c.QuickFTPNothing});
-    o.userTelnetCmd = S(c.UserTelnetCmd);
-    o.piconFolder = S(c.ProfilePathPicons.isEmpty() ? c.LocalPathPicons : c.ProfilePathPicons);
+    o.userTelnetCmd = ToBytes(c.UserTelnetCmd);
+    o.piconFolder = ToBytes(c.ProfilePathPicons.isEmpty() ? c.LocalPathPicons : c.ProfilePathPicons);
     return o;
 }
 
@@ -194,7 +193,8 @@ void FtpCommands::telnet(TelnetCommand command, bool busyUi) {
     web.telnetPort = telnetPort_;
     std::function<void()> done = busyUi ? showBusy() : std::function<void()>();
     telnet_->start(main_.port(), &dialogSink(), TelnetEndpointFor(web), command,
-                   TelnetParamsFor(web, S(c.UserTelnetCmd), S(c.DreamboxCmdPrompt), S(c.RemotePathPicons)),
+                   TelnetParamsFor(web, ToBytes(c.UserTelnetCmd), ToBytes(c.DreamboxCmdPrompt),
+                                   ToBytes(c.RemotePathPicons)),
                    TelnetLimits{}, [done](const TelnetOutcome&) {
                        if (done) done();
                    });
@@ -218,19 +218,16 @@ void FtpCommands::restartEnigma2() {
 
 // --- wiring -----------------------------------------------------------------------------------
 
-namespace {}  // namespace
-
 FtpCommands* InstallFtpCommands(TFormMain& main, ShellContext& context) {
     auto* commands = new FtpCommands(main, context);
     commands->setObjectName("FtpCommands");
     commands->formFTP();
-    Ui::TFormMain& f = main.form();
-    for (QAction* a : {f.tbFTP, f.fmFTP})
-        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFTPClick(); });
-    for (QAction* a : {f.tbFFTPDown, f.fmFFTPDown})
-        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPDownClick(); });
-    for (QAction* a : {f.tbFFTPUp, f.fmFFTPUp})
-        QObject::connect(a, &QAction::triggered, commands, [commands] { commands->tbFFTPUpClick(); });
+    main.addCommands(commands,
+                     {
+                         {{"tbFTP", "fmFTP"}, [commands] { commands->tbFTPClick(); }},
+                         {{"tbFFTPDown", "fmFFTPDown"}, [commands] { commands->tbFFTPDownClick(); }},
+                         {{"tbFFTPUp", "fmFFTPUp"}, [commands] { commands->tbFFTPUpClick(); }},
+                     });
     return commands;
 }
 

@@ -37,6 +37,11 @@ class FtpCommands : public QObject, public ReceiverActions {
     bool tbFFTPDownClick();
     bool tbFFTPUpClick();
 
+    // The FTP log got a line or was cleared (its listeners go with them).
+  signals:
+    void ftpLogChanged();
+
+  public:
     // A command runs; another one started meanwhile is ignored.
     bool busy() const { return busy_; }
 

@@ -1,15 +1,12 @@
 #include "ReceiverSettings.h"
 
 #include "Profiles.h"
+#include "QtText.h"
 #include "SettingsStore.h"
 
 namespace kestrova {
 
-namespace {
-std::string S(const QString& s) {
-    return s.toStdString();
-}
-}  // namespace
+using ui::ToBytes;
 
 QString ProfileFingerprintName(int index) {
     return ProfileValueName("Profiles FTP TLS Fingerprint ", index);
@@ -25,7 +22,7 @@ std::string ReadPin(SettingsStore& store, const Config& config, QString (*profil
                     const char* currentName) {
     int index = FindStoredProfile(store, config.ProfilesName);
     QString name = index >= 0 ? profileName(index) : QString(currentName);
-    return NormalizeFingerprint(S(store.readString(name, QString(), false)));
+    return NormalizeFingerprint(ToBytes(store.readString(name, QString(), false)));
 }
 
 void WritePin(SettingsStore& store, const Config& config, const std::string& sha256,
@@ -58,27 +55,27 @@ void StorePinnedWebFingerprint(SettingsStore& store, const Config& config, const
 
 FtpSettings FtpSettingsFromConfig(const Config& c, SettingsStore& store) {
     FtpSettings s;
-    s.host = S(c.DBIP);
-    s.port = S(c.DBFTPPort);
-    s.user = S(c.DBUsername);
-    s.password = S(c.DBPassword);
+    s.host = ToBytes(c.DBIP);
+    s.port = ToBytes(c.DBFTPPort);
+    s.user = ToBytes(c.DBUsername);
+    s.password = ToBytes(c.DBPassword);
     s.passive = c.FTPPassive;
     s.tls = c.FTPSSL;
     s.ipv6 = c.IPV6;
-    s.pathServices = S(c.PathServices);
-    s.pathUserBouquets = S(c.PathUserBouquets);
-    s.pathSatellites = S(c.PathSatellites);
-    s.remotePathPicons = S(c.RemotePathPicons);
+    s.pathServices = ToBytes(c.PathServices);
+    s.pathUserBouquets = ToBytes(c.PathUserBouquets);
+    s.pathSatellites = ToBytes(c.PathSatellites);
+    s.remotePathPicons = ToBytes(c.RemotePathPicons);
     s.trust.pinnedSha256 = PinnedFingerprint(store, c);
     return s;
 }
 
 WebSettings WebSettingsFromConfig(const Config& c, SettingsStore& store) {
     WebSettings s;
-    s.host = S(c.DBIP);
-    s.httpPort = S(c.DBHTTPPort);
-    s.user = S(c.DBUsername);
-    s.password = S(c.DBPassword);
+    s.host = ToBytes(c.DBIP);
+    s.httpPort = ToBytes(c.DBHTTPPort);
+    s.user = ToBytes(c.DBUsername);
+    s.password = ToBytes(c.DBPassword);
     s.ssl = c.SSL;
     s.ipv6 = c.IPV6;
     s.trust.pinnedSha256 = PinnedWebFingerprint(store, c);

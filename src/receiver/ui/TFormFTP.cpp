@@ -16,7 +16,6 @@
 #include "TFormMain.h"
 #include "TFormSelectiveReceive.h"
 #include "ui_TFormFTP.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
@@ -70,7 +69,7 @@ TFormFTP::TFormFTP(FtpCommands& commands, QWidget* parent)
     connect(ui_->bEnigma2Restart, &QPushButton::clicked, this, [this] { commands_.restartEnigma2(); });
 
     // The log is one for the run: lines written while the dialog is hidden are shown as well.
-    commands_.ftpLog().onChanged = [this] { Memo1Change(); };
+    connect(&commands_, &FtpCommands::ftpLogChanged, this, &TFormFTP::Memo1Change);
     Memo1Change();
 
     // Translated once when created.
@@ -83,9 +82,7 @@ TFormFTP::TFormFTP(FtpCommands& commands, QWidget* parent)
     }
 }
 
-TFormFTP::~TFormFTP() {
-    commands_.ftpLog().onChanged = nullptr;
-}
+TFormFTP::~TFormFTP() = default;
 
 std::string TFormFTP::ztLngTrns(std::string_view english,
                                 std::initializer_list<std::string_view> args) const {
@@ -224,11 +221,7 @@ void TFormFTP::cbProfileNameSelect(int index) {
     if (!ApplyProfile(main_.settings(), commands_.shell().secrets, c, ui_->cbProfileName->itemText(index)))
         return;
     // The main window's own profile box follows.
-    if (auto* box = main_.form().sb->findChild<QComboBox*>("cbProfileName")) {
-        box->clear();
-        box->addItems(StoredProfileNames(main_.settings()));
-        box->setCurrentIndex(box->findText(c.ProfilesName, Qt::MatchExactly));
-    }
+    main_.refreshProfileBox();
     main_.StatusBarShowIPInfo();
     ui_->eIPAddress->setText(c.DBIP);
     ui_->eLLDir->setText(c.ProfilePathData);

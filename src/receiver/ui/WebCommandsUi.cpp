@@ -15,24 +15,14 @@
 
 #include "EditingLists.h"
 #include "KeyStrokes.h"
-#include "ListKeys.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"
 #include "TFormMain.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
 namespace {
-
-std::string S(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A tool button with the theme's icon where the desktop has one, else the standard one, else the text.
 QToolButton* Button(QWidget* parent, const char* name, const char* text, const char* themeIcon,
@@ -60,26 +50,10 @@ WebCommandsUi::WebCommandsUi(TFormMain& main, EditingLists& lists)
     });
     buildActiveServiceLine();
 
-    Ui::TFormMain& f = main_.form();
-    // Installed after the lists' own filter, so this one sees the zap key first.
-    f.lvServ->installEventFilter(this);
-    f.lvDet->installEventFilter(this);
-    connect(f.lvServ, &QAbstractItemView::doubleClicked, this, [this] {
-        if (ServiceListDoubleClick(lists_.options(), lists_.services().servEdit()) == ServiceListCommand::Zap)
-            zapServices();
-    });
-    connect(f.lvDet, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        const ShownBouquet& shown = lists_.shown();
-        const auto row = static_cast<size_t>(index.row());
-        if (index.row() < 0 || row >= shown.size()) return;
-        if (DetListDoubleClick(shown.row(row).T, lists_.options()) == DetListCommand::Zap) zapContents();
-    });
-
-    // The popup menus' "Zap to service" entries (their enable rules are the lists' own).
-    if (auto* a = main_.findChild<QAction*>("ServZAPtoservice1"))
-        connect(a, &QAction::triggered, this, [this] { zapServices(); });
-    if (auto* a = main_.findChild<QAction*>("DetZaptoservice"))
-        connect(a, &QAction::triggered, this, [this] { zapContents(); });
+    // The lists' "Zap to service" commands: popup entries, the zap key and the double click (their
+    // enable rules are the lists' own).
+    lists_.servicesCommands().bind("ServZAPtoservice1", this, [this] { zapServices(); });
+    lists_.contentsCommands().bind("DetZaptoservice", this, [this] { zapContents(); });
     // A language switch gives the line its new texts and refreshes it.
     connect(&main_, &TFormMain::languageSwitched, this, [this] {
         retranslate();
@@ -98,9 +72,7 @@ WebCommandsUi::~WebCommandsUi() {
 // --- the active-service line -------------------------------------------------------------------
 
 void WebCommandsUi::buildActiveServiceLine() {
-    QTableView* serv = main_.form().lvServ;
-    QWidget* pane = serv->parentWidget();
-    auto* line = new QWidget(pane);
+    auto* line = new QWidget(&main_);
     line->setObjectName("ActiveServiceLine");
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
@@ -132,10 +104,7 @@ void WebCommandsUi::buildActiveServiceLine() {
     row->addWidget(volumeUp_);
     row->addWidget(muteOn_);
     row->addWidget(muteOff_);
-    if (auto* box = qobject_cast<QBoxLayout*>(pane->layout())) {
-        const int at = box->indexOf(serv);
-        box->insertWidget(at < 0 ? 0 : at, line);
-    }
+    main_.addAboveServicesList(line);
     connect(volumeDown_, &QToolButton::clicked, this, [this] { volumeStep(false); });
     connect(volumeUp_, &QToolButton::clicked, this, [this] { volumeStep(true); });
     connect(muteOn_, &QToolButton::clicked, this, &WebCommandsUi::toggleMute);
@@ -144,12 +113,12 @@ void WebCommandsUi::buildActiveServiceLine() {
 }
 
 void WebCommandsUi::retranslate() {
-    zapInfo_->setText(Q(main_.ztLngTrns("Currently active service on")));
-    volume_->setToolTip(Q(main_.ztLngTrns("Volume")));
-    volumeDown_->setToolTip(Q(main_.ztLngTrns("Volume down")));
-    volumeUp_->setToolTip(Q(main_.ztLngTrns("Volume up")));
-    muteOn_->setToolTip(Q(main_.ztLngTrns("Mute")));
-    muteOff_->setToolTip(Q(main_.ztLngTrns("Unmute")));
+    zapInfo_->setText(FromBytes(main_.ztLngTrns("Currently active service on")));
+    volume_->setToolTip(FromBytes(main_.ztLngTrns("Volume")));
+    volumeDown_->setToolTip(FromBytes(main_.ztLngTrns("Volume down")));
+    volumeUp_->setToolTip(FromBytes(main_.ztLngTrns("Volume up")));
+    muteOn_->setToolTip(FromBytes(main_.ztLngTrns("Mute")));
+    muteOff_->setToolTip(FromBytes(main_.ztLngTrns("Unmute")));
 }
 
 void WebCommandsUi::applyView(const ActiveServiceView& view) {
@@ -164,14 +133,14 @@ void WebCommandsUi::applyView(const ActiveServiceView& view) {
              std::initializer_list<QWidget*>{volumeUp_, volumeDown_, volume_, zapInfo_, zapInfo2_})
             w->show();
     }
-    if (view.zapInfo) zapInfo2_->setText(Q(*view.zapInfo));
+    if (view.zapInfo) zapInfo2_->setText(FromBytes(*view.zapInfo));
     if (view.muted) {
         muteOff_->setVisible(*view.muted);
         muteOn_->setVisible(!*view.muted);
     }
     if (view.volume) volume_->setValue(std::clamp(*view.volume, 0, 100));
     if (view.signalVisible) signal_->setVisible(*view.signalVisible);
-    if (view.signalText) signal_->setText(Q(*view.signalText));
+    if (view.signalText) signal_->setText(FromBytes(*view.signalText));
 }
 
 int WebCommandsUi::settingsVersion() const {
@@ -184,7 +153,7 @@ RefreshOptions WebCommandsUi::refreshOptions() const {
     o.showActiveService = c.ShowActiveService;
     o.showSignalStrength = c.ShowSignalStrength;
     o.settingsVersion = settingsVersion();
-    o.profileName = S(c.ProfilesName);
+    o.profileName = ToBytes(c.ProfilesName);
     return o;
 }
 
@@ -289,24 +258,6 @@ bool WebCommandsUi::zapContents() {
 void WebCommandsUi::started() {
     retranslate();
     if (main_.config().ShowActiveService) armTimers();
-}
-
-bool WebCommandsUi::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const KeyStroke k = StrokeOf(static_cast<QKeyEvent*>(event));
-    Ui::TFormMain& f = main_.form();
-    if (watched == f.lvServ) {
-        if (ServiceListKey(k, lists_.options(), lists_.services().rowCount() > 0) != ServiceListCommand::Zap)
-            return false;
-        zapServices();
-    } else if (watched == f.lvDet) {
-        if (DetListKey(k, lists_.options()) != DetListCommand::Zap) return false;
-        zapContents();
-    } else {
-        return false;
-    }
-    event->accept();
-    return true;
 }
 
 WebCommandsUi* InstallWebCommands(TFormMain& main) {

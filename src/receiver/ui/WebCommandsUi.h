@@ -45,9 +45,6 @@ class WebCommandsUi : public QObject {
 
     WebWorker& worker() { return *web_; }
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void buildActiveServiceLine();
     void applyView(const ActiveServiceView& view);

@@ -9,27 +9,23 @@
 
 #include "Config.h"
 #include "ListModels.h"
+#include "QtText.h"
 #include "TFormMain.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
 namespace {
 
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 class PlaceholderLists : public MainLists {
   public:
-    explicit PlaceholderLists(TFormMain& main) : main_(main) {
+    PlaceholderLists(TFormMain& main, const ListWidgets& widgets) : main_(main), f_(widgets) {
         serv_ = new ServicesListModel([this]() -> const FileSet& { return main_.session().set(); },
                                       [this] { return main_.fileSetOptions().Transliteration; }, &main);
-        main.form().lvServ->setModel(serv_);
+        f_.lvServ->setModel(serv_);
         det_ = new ContentsListModel(&main);
-        main.form().lvDet->setModel(det_);
+        f_.lvDet->setModel(det_);
         tree_ = new QStandardItemModel(&main);
-        main.form().tv->setModel(tree_);
+        f_.tv->setModel(tree_);
     }
 
     void retranslate() override {
@@ -43,7 +39,7 @@ class PlaceholderLists : public MainLists {
     }
 
     void restoreLayout(const Config& c) override {
-        Ui::TFormMain& f = main_.form();
+        const ListWidgets& f = f_;
         QHeaderView* serv = f.lvServ->horizontalHeader();
         for (int i = 0; i < serv_->columnCount(); ++i) {
             auto stored = c.lvServWidths.find(i);
@@ -63,10 +59,10 @@ class PlaceholderLists : public MainLists {
     }
 
     void saveLayout(Config& c) const override {
-        QHeaderView* serv = main_.form().lvServ->horizontalHeader();
+        QHeaderView* serv = f_.lvServ->horizontalHeader();
         for (int i = 0; i < serv_->columnCount(); ++i)
             c.lvServWidths[i] = serv->sectionSize(i);
-        QHeaderView* det = main_.form().lvDet->horizontalHeader();
+        QHeaderView* det = f_.lvDet->horizontalHeader();
         for (int i = 0; i < 4; ++i)
             c.lvDetWidths[static_cast<size_t>(i)] = det->sectionSize(i);
     }
@@ -78,14 +74,13 @@ class PlaceholderLists : public MainLists {
 
     void afterSetLoaded() override {
         FillBouquetTree(*tree_, main_.session().set().tree, main_.fileSetOptions().Transliteration);
-        main_.form().tv->expandAll();
-        if (tree_->rowCount() > 0)
-            main_.form().tv->scrollTo(tree_->index(0, 0), QAbstractItemView::PositionAtTop);
+        f_.tv->expandAll();
+        if (tree_->rowCount() > 0) f_.tv->scrollTo(tree_->index(0, 0), QAbstractItemView::PositionAtTop);
         serv_->setRowCountTo(static_cast<int>(main_.session().set().cdsSERV.size()));
     }
 
     void resetServiceFilters() override {
-        Ui::TFormMain& f = main_.form();
+        const ListWidgets& f = f_;
         f.eName->clear();
         f.ePackage->clear();
         f.cbSatSystem->setCurrentIndex(0);
@@ -102,6 +97,7 @@ class PlaceholderLists : public MainLists {
 
   private:
     TFormMain& main_;
+    ListWidgets f_;
     ServicesListModel* serv_;
     ContentsListModel* det_;
     QStandardItemModel* tree_;
@@ -109,8 +105,8 @@ class PlaceholderLists : public MainLists {
 
 }  // namespace
 
-std::unique_ptr<MainLists> MakePlaceholderLists(TFormMain& main) {
-    return std::make_unique<PlaceholderLists>(main);
+std::unique_ptr<MainLists> MakePlaceholderLists(TFormMain& main, const ListWidgets& widgets) {
+    return std::make_unique<PlaceholderLists>(main, widgets);
 }
 
 }  // namespace kestrova::ui

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "WindowCommands.h"
+
 class QWidget;
 
 namespace kestrova {
@@ -17,9 +19,23 @@ namespace kestrova::ui {
 
 class TFormMain;
 
+// The working state the lists share with the window and the other parts.
+struct ListsState {
+    std::string SearchArg;  // the kept search text ("Repeat search" needs one)
+    std::string AltNameGlobal;
+    std::string SatCable = "s";
+    std::string DetType;  // the shown bouquet's kind, empty when none
+    std::string DetName = ". . .";
+    bool ServEdit = false;
+    // The clipboard format of the private service records.
+    std::string ClipBFormat = "application/x-kestrova-cut-and-paste-services";
+};
+
 class MainLists {
   public:
     virtual ~MainLists() = default;
+    ListsState& state() { return state_; }
+    const ListsState& state() const { return state_; }
     // The configuration was read or changed.
     virtual void applyConfiguration() {}
     // Column titles in the current language.
@@ -42,11 +58,14 @@ class MainLists {
     virtual std::vector<QWidget*> createDialogs() { return {}; }
     // More "name=value" lines for the state dump, each ending in a line break.
     virtual std::string stateDump() const { return {}; }
+
+  private:
+    ListsState state_;
 };
 
-using MainListsFactory = std::function<std::unique_ptr<MainLists>(TFormMain&)>;
+using MainListsFactory = std::function<std::unique_ptr<MainLists>(TFormMain&, const ListWidgets&)>;
 
 // Placeholder lists: the services list shows names and packages, the tree the bouquet names.
-std::unique_ptr<MainLists> MakePlaceholderLists(TFormMain& main);
+std::unique_ptr<MainLists> MakePlaceholderLists(TFormMain& main, const ListWidgets& widgets);
 
 }  // namespace kestrova::ui

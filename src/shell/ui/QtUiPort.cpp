@@ -5,15 +5,10 @@
 #include <QLabel>
 
 #include "BoxTexts.h"
+#include "QtText.h"
 #include "TFormMain.h"
 
 namespace kestrova::ui {
-
-namespace {
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 void QtUiPort::log(char severity, std::string_view text) {
     main_.runLog().log(severity, text);

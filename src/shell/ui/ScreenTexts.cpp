@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include "QtText.h"
 #include "TextUtil.h"
 
 namespace kestrova::ui {
@@ -18,10 +19,6 @@ namespace {
 
 constexpr const char* kProps[] = {"Caption", "Hint", "Text"};
 constexpr const char* kKeptPrefix = "kestrova.builtin.";
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 bool Is(std::string_view property, const char* name) {
     return CompareNoCaseAscii(property, name) == 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "LogExport.h"
+#include "QtText.h"
 #include "ui_TFormLog.h"
 
 namespace kestrova::ui {
@@ -16,9 +17,6 @@ constexpr int kSeverityWidth = 50;
 constexpr int kTimeWidth = 115;
 constexpr int kMessageWidth = 1000;
 
-QString FromBytes(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 }  // namespace
 
 LogColors LogRowColors(std::string_view severity, bool selected) {

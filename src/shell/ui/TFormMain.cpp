@@ -1,6 +1,7 @@
 #include "TFormMain.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "MenuStates.h"
 #include "OptionsModel.h"
 #include "Profiles.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "TFormAbout.h"
@@ -40,10 +43,6 @@ static void InitKestrovaResources() {
 namespace kestrova::ui {
 
 namespace {
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // Hints wait 800 ms, follow each other after 250 ms and stay 2000 ms.
 class HintTimingStyle : public QProxyStyle {
@@ -109,13 +108,6 @@ class ProfilePanel : public QFrame {
     QSize minimumSizeHint() const override { return {60, QFrame::minimumSizeHint().height()}; }
 };
 
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-std::string S(const QString& s) {
-    return s.toStdString();
-}
-
 }  // namespace
 
 TFormMain::TFormMain(ShellContext& context, PortFactory portFactory, MainListsFactory lists)
@@ -129,7 +121,11 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory, MainListsFa
 
     if (!dynamic_cast<HintTimingStyle*>(QApplication::style())) QApplication::setStyle(new HintTimingStyle);
 
-    lists_ = lists ? lists(*this) : MakePlaceholderLists(*this);
+    const ListWidgets listWidgets{ui_->lvServ,      ui_->lvDet,    ui_->lvAlt,     ui_->tv,
+                                  ui_->eName,       ui_->ePackage, ui_->cbTVRadio, ui_->cbSatName,
+                                  ui_->cbSatSystem, ui_->cbCrypto, ui_->_lDetName, ui_->ztPanelRL,
+                                  ui_->sLabel2};
+    lists_ = lists ? lists(*this, listWidgets) : MakePlaceholderLists(*this, listWidgets);
     altModel_ = new QStandardItemModel(0, 4, this);
     ui_->lvAlt->setModel(altModel_);
     for (QTableView* v : {ui_->lvServ, ui_->lvDet, ui_->lvAlt}) {
@@ -157,38 +153,35 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory, MainListsFa
     buildStatusBar();
     lvServColumnsAdjust();
 
-    connect(ui_->tbOpen, &QAction::triggered, this, &TFormMain::tbOpenClick);
-    connect(ui_->fmOpen, &QAction::triggered, this, &TFormMain::tbOpenClick);
-    connect(ui_->tbSave, &QAction::triggered, this, &TFormMain::tbSaveClick);
-    connect(ui_->fmSave, &QAction::triggered, this, &TFormMain::tbSaveClick);
-    connect(ui_->fmSaveAs, &QAction::triggered, this, &TFormMain::fmSaveAsClick);
-    connect(ui_->tbExit, &QAction::triggered, this, &TFormMain::tbExitClick);
-    connect(ui_->fmExit, &QAction::triggered, this, &TFormMain::tbExitClick);
-    connect(ui_->tbLog, &QAction::triggered, this, &TFormMain::tbLogClick);
-    connect(ui_->fmLog, &QAction::triggered, this, &TFormMain::tbLogClick);
-    connect(ui_->tbOptions, &QAction::triggered, this, &TFormMain::tbOptionsClick);
-    connect(ui_->fmOptions, &QAction::triggered, this, &TFormMain::tbOptionsClick);
-    connect(ui_->tbAbout, &QAction::triggered, this, &TFormMain::tbAboutClick);
-    connect(ui_->fmAbout, &QAction::triggered, this, &TFormMain::tbAboutClick);
-    connect(ui_->S1, &QAction::triggered, this, &TFormMain::S1Click);
-    connect(ui_->S2, &QAction::triggered, this, &TFormMain::S2Click);
-    connect(ui_->_fmUpdateLanguage, &QAction::triggered, this, &TFormMain::_fmUpdateLanguageClick);
+    // The window's own commands.
+    addCommands(this, {
+                          {{"tbOpen", "fmOpen"}, [this] { tbOpenClick(); }},
+                          {{"tbSave", "fmSave"}, [this] { tbSaveClick(); }},
+                          {{"fmSaveAs"}, [this] { fmSaveAsClick(); }},
+                          {{"tbExit", "fmExit"}, [this] { tbExitClick(); }},
+                          {{"tbLog", "fmLog"}, [this] { tbLogClick(); }},
+                          {{"tbOptions", "fmOptions"}, [this] { tbOptionsClick(); }},
+                          {{"tbAbout", "fmAbout"}, [this] { tbAboutClick(); }},
+                          {{"S1"}, [this] { S1Click(); }},
+                          {{"S2"}, [this] { S2Click(); }},
+                          {{"_fmUpdateLanguage"}, [this] { _fmUpdateLanguageClick(); }},
+                      });
 
     KeepBuiltInTexts(this);
     loadStartLanguage();
     buildLanguageMenu();
 
-    SatCable = "s";
+    lists_->state().SatCable = "s";
     SetMenu("off");
     ui_->_fmUpdateLanguage->setVisible(DebuggerAttached());
 
     for (QLabel* l : {ui_->_lServT, ui_->_lServD, ui_->_lBouqT, ui_->_lDetT})
         l->setText("0");
-    DetType.clear();
-    DetName = ". . .";
+    lists_->state().DetType.clear();
+    lists_->state().DetName = ". . .";
     ui_->_lDetName->clear();
     session_->set().AutoOpen = false;
-    LastWidth = 0;
+    lastWidth_ = 0;
     for (QWidget* w : findChildren<QWidget*>())
         w->setToolTipDuration(kHintShowMs);
 }
@@ -213,7 +206,8 @@ namespace {
 // A dialog translates itself once when it is created.
 void TranslateAtCreation(QWidget* window, const std::string& language, const LanguageTable& table) {
     KeepBuiltInTexts(window);
-    if (!IsEnglishName(Q(language))) ApplyScreenTexts(window, ScreenTexts(table, S(window->objectName())));
+    if (!IsEnglishName(FromBytes(language)))
+        ApplyScreenTexts(window, ScreenTexts(table, ToBytes(window->objectName())));
 }
 }  // namespace
 
@@ -224,11 +218,14 @@ void TFormMain::createDialogs() {
     formAbout();
     formWait();
     formLoadPicon();
-    for (QWidget* w : lists_->createDialogs()) {
-        if (!w || std::find(listDialogs_.begin(), listDialogs_.end(), w) != listDialogs_.end()) continue;
-        TranslateAtCreation(w, language_, msgTable_);
-        listDialogs_.push_back(w);
-    }
+    for (QWidget* w : lists_->createDialogs())
+        addDialog(w);
+}
+
+void TFormMain::addDialog(QWidget* dialog) {
+    if (!dialog || std::find(partDialogs_.begin(), partDialogs_.end(), dialog) != partDialogs_.end()) return;
+    TranslateAtCreation(dialog, language_, msgTable_);
+    partDialogs_.push_back(dialog);
 }
 
 TFormLog* TFormMain::formLog() {
@@ -242,7 +239,13 @@ TFormLog* TFormMain::formLog() {
 
 TFormOptions* TFormMain::formOptions() {
     if (!formOptions_) {
-        formOptions_ = new TFormOptions(*this);
+        formOptions_ =
+            new TFormOptions({settings(), secrets(), config(), *port_, translator_, *session_}, this);
+        formOptions_->setPlayerVersion(playerVersion_);
+        connect(formOptions_, &TFormOptions::optionsSaved, this, &TFormMain::ApplyOptions);
+        connect(formOptions_, &TFormOptions::rowColorChanged, this, &TFormMain::RepaintLists);
+        connect(formOptions_, &TFormOptions::listWidthsResetAsked, this, &TFormMain::ResetListWidths);
+        connect(formOptions_, &TFormOptions::setChangedAsked, this, [this] { SetMenu("changed"); });
         TranslateAtCreation(formOptions_, language_, msgTable_);
     }
     return formOptions_;
@@ -286,7 +289,7 @@ std::vector<QWidget*> TFormMain::translatedWindows() {
     for (QWidget* w : std::initializer_list<QWidget*>{formLog_, formOptions_, formSelDir_, formAbout_,
                                                       formWait_, formLoadPicon_})
         if (w) out.push_back(w);
-    for (const QPointer<QWidget>& w : listDialogs_)
+    for (const QPointer<QWidget>& w : partDialogs_)
         if (w) out.push_back(w);
     return out;
 }
@@ -348,7 +351,7 @@ void TFormMain::setMenu(MenuState state) {
 }
 
 void TFormMain::applyMenuState(MenuState state) {
-    MenuInputs inputs{!SearchArg.empty(), config().QuickFTPEnabled};
+    MenuInputs inputs{!lists_->state().SearchArg.empty(), config().QuickFTPEnabled};
     for (const MenuChange& c : MenuChanges(state, inputs))
         if (auto* a = findChild<QAction*>(QString::fromStdString(c.objectName))) a->setEnabled(c.enabled);
 }
@@ -367,7 +370,7 @@ void TFormMain::UpdateCounters() {
     std::string shown = ui_->_lDetName->text().toStdString();
     size_t alt = 0;
     for (const AltRow& a : set.cdsAlt.rows())
-        if (a.altFileName == AltNameGlobal && a.altBName == shown) ++alt;
+        if (a.altFileName == lists_->state().AltNameGlobal && a.altBName == shown) ++alt;
     ui_->_lAltT->setText(" " + QString::number(alt));
 }
 
@@ -428,9 +431,9 @@ void TFormMain::setStatusPanel(int panel, std::string_view text) {
 void TFormMain::StatusBarShowIPInfo() {
     const Config& c = config();
     setStatusPanel(0, ztLngTrns("Profile:") + " " +
-                          (c.ProfilesName.isEmpty() ? std::string("(none)") : S(c.ProfilesName)));
-    setStatusPanel(1, ztLngTrns("IP Address") + ": " + S(c.DBIP) + " / " + "FTP Port: " + S(c.DBFTPPort) +
-                          " / " + "HTTP Port: " + S(c.DBHTTPPort));
+                          (c.ProfilesName.isEmpty() ? std::string("(none)") : ToBytes(c.ProfilesName)));
+    setStatusPanel(1, ztLngTrns("IP Address") + ": " + ToBytes(c.DBIP) + " / " + "FTP Port: " +
+                          ToBytes(c.DBFTPPort) + " / " + "HTTP Port: " + ToBytes(c.DBHTTPPort));
     setStatusPanel(3, ztLngTrns("Settings-type") + ": " + std::to_string(session_->set().SettingsVersion));
     setStatusPanel(
         4, ztLngTrns("Parental control") + (session_->set().BlackList ? ": Blacklist" : ": Whitelist"));
@@ -443,7 +446,7 @@ void TFormMain::placeStatusPanels() {
 void TFormMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     placeStatusPanels();
-    if (std::abs(width() - LastWidth) >= 16) LastWidth = width();
+    if (std::abs(width() - lastWidth_) >= 16) lastWidth_ = width();
 }
 
 // --- folder choice ----------------------------------------------------------------------------
@@ -469,7 +472,7 @@ bool TFormMain::SelDir(std::string& dir, bool allowCreate) {
     }
     if (!ok) return false;
     dir = chosen;
-    config().GlobalPathData = Q(dir);
+    config().GlobalPathData = FromBytes(dir);
     return true;
 }
 
@@ -477,15 +480,15 @@ bool TFormMain::SelDir(std::string& dir, bool allowCreate) {
 
 void TFormMain::loadStartLanguage() {
     SettingsStore& s = settings();
-    language_ = S(s.readString("Language", "English", true));
+    language_ = ToBytes(ReadSetting(s, "Language").toString());
     originalEnglish_ = false;
     LanguageTable table;
-    LanguageLoad load = LoadLanguage(context_.languageFolders, Q(language_), table);
-    bool ok =
-        load == LanguageLoad::Loaded || load == LanguageLoad::BuiltInEnglish || IsEnglishName(Q(language_));
+    LanguageLoad load = LoadLanguage(context_.languageFolders, FromBytes(language_), table);
+    bool ok = load == LanguageLoad::Loaded || load == LanguageLoad::BuiltInEnglish ||
+              IsEnglishName(FromBytes(language_));
     if (ok) {
         // A name with "english" in it loads no screen texts at start, only its messages.
-        if (!IsEnglishName(Q(language_))) ApplyScreenTexts(this, ScreenTexts(table, "FormMain"));
+        if (!IsEnglishName(FromBytes(language_))) ApplyScreenTexts(this, ScreenTexts(table, "FormMain"));
         msgTable_ = std::move(table);
         if (language_ == "English") originalEnglish_ = true;
     } else {
@@ -496,7 +499,7 @@ void TFormMain::loadStartLanguage() {
         originalEnglish_ = true;
         language_ = "English";
         msgTable_ = LanguageTable();
-        s.writeString("Language", Q(language_));
+        WriteSetting(s, "Language", FromBytes(language_));
     }
     translator_.setLanguage(language_, MessageMap(msgTable_));
 }
@@ -510,7 +513,7 @@ void TFormMain::buildLanguageMenu() {
     int i = 0;
     // English is always among them: it is built in.
     for (const QString& caption : FindLanguages(context_.languageFolders)) {
-        std::string name = S(caption);
+        std::string name = ToBytes(caption);
         QAction* a = menu->addAction(QString(caption).replace("&", "&&"));
         a->setObjectName(QString("ntLanguage%1").arg(i++));
         a->setData(caption);
@@ -524,17 +527,17 @@ void TFormMain::buildLanguageMenu() {
 void TFormMain::fmLanguageClick(const std::string& language) {
     LanguageTable table;
     QString why;
-    LanguageLoad load = LoadLanguage(context_.languageFolders, Q(language), table, &why);
+    LanguageLoad load = LoadLanguage(context_.languageFolders, FromBytes(language), table, &why);
     if (load != LanguageLoad::Loaded && load != LanguageLoad::BuiltInEnglish) {
         for (QAction* a : ui_->fmLanguage->actions())
             a->setChecked(a->data().toString().toStdString() == language_);
         std::string text = ztLngTrns(kLanguageMissingMessage, {language, language_});
-        if (load == LanguageLoad::Unreadable) text += "\n" + S(why);
+        if (load == LanguageLoad::Unreadable) text += "\n" + ToBytes(why);
         port_->message(BoxKind::Error, text);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    settings().writeString("Language", Q(language));
+    WriteSetting(settings(), "Language", FromBytes(language));
     for (QAction* a : ui_->fmLanguage->actions())
         a->setChecked(a->data().toString().toStdString() == language);
     originalEnglish_ = false;
@@ -581,10 +584,10 @@ void TFormMain::_fmUpdateLanguageClick() {
         }
         for (QWidget* w : windows) {
             QString why;
-            if (!SaveLanguage(path, version, S(w->objectName()), S(language), CollectScreenTexts(w), true,
-                              false, true, *port_, &why)) {
-                port_->log('e', S(why));
-                port_->message(BoxKind::Error, S(why));
+            if (!SaveLanguage(path, version, ToBytes(w->objectName()), ToBytes(language),
+                              CollectScreenTexts(w), true, false, true, *port_, &why)) {
+                port_->log('e', ToBytes(why));
+                port_->message(BoxKind::Error, ToBytes(why));
                 break;
             }
         }
@@ -596,7 +599,7 @@ void TFormMain::_fmUpdateLanguageClick() {
 void TFormMain::applyLanguageTo(QWidget* window, const LanguageTable& table) {
     // Back to the built-in English first, so no text of the previous language stays behind.
     RestoreBuiltInTexts(window);
-    ApplyScreenTexts(window, ScreenTexts(table, S(window->objectName())));
+    ApplyScreenTexts(window, ScreenTexts(table, ToBytes(window->objectName())));
 }
 
 void TFormMain::lvServColumnsAdjust() {
@@ -647,7 +650,7 @@ void TFormMain::FormShow() {
     session_->set().BlackList = true;
     setStatusPanel(4, ztLngTrns("Parental control") + ": Blacklist");
 
-    if (config().Autoload && !config().Dir.isEmpty()) session_->openFolder(S(config().Dir));
+    if (config().Autoload && !config().Dir.isEmpty()) session_->openFolder(ToBytes(config().Dir));
 
     StatusBarShowIPInfo();
     setPaneTitles();
@@ -685,18 +688,74 @@ void TFormMain::showEvent(QShowEvent* event) {
         ui_->ztPanelR->setSizes({std::max(0, right - rh - treeW), treeW});
     }
     placeStatusPanels();
-    auto calls = std::move(firstShowCalls_);
-    firstShowCalls_.clear();
-    for (auto& [context, f] : calls)
-        if (context) f();
+    if (!firstShown_) {
+        firstShown_ = true;
+        emit firstShown();
+    }
 }
 
-void TFormMain::atFirstShow(QObject* context, std::function<void()> f) {
+void TFormMain::atFirstShow(QObject* context, const std::function<void()>& f) {
     if (isVisible()) {
         f();
         return;
     }
-    firstShowCalls_.emplace_back(context, std::move(f));
+    connect(this, &TFormMain::firstShown, context, f, Qt::SingleShotConnection);
+}
+
+// --- what the parts contribute ----------------------------------------------------------------
+
+void TFormMain::addCommands(QObject* owner, std::initializer_list<WindowCommand> commands) {
+    for (const WindowCommand& c : commands) {
+        for (const char* name : c.actions) {
+            if (QAction* a = action(name)) connect(a, &QAction::triggered, owner, c.run);
+        }
+    }
+}
+
+QAction* TFormMain::action(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+void TFormMain::addToolBarButton(QAction* button) {
+    // Before the gap that keeps the logo at the right end.
+    const QList<QAction*> items = ui_->ToolBar1->actions();
+    QAction* before = items.size() >= 2 ? items[items.size() - 2] : nullptr;
+    ui_->ToolBar1->insertAction(before, button);
+}
+
+void TFormMain::addStatusBarWidget(QWidget* widget) {
+    ui_->sb->addWidget(widget);
+}
+
+void TFormMain::addAboveServicesList(QWidget* line) {
+    QWidget* pane = ui_->lvServ->parentWidget();
+    line->setParent(pane);
+    if (auto* box = qobject_cast<QBoxLayout*>(pane->layout())) {
+        const int at = box->indexOf(ui_->lvServ);
+        box->insertWidget(at < 0 ? 0 : at, line);
+    }
+}
+
+QSplitter* TFormMain::addPanelAboveRightPane(QWidget* panel, const char* splitterName) {
+    QSplitter* right = ui_->ztPanelR;
+    QSplitter* outer = ui_->spMain;
+    const int at = outer->indexOf(right);
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setObjectName(splitterName);
+    splitter->setChildrenCollapsible(false);
+    splitter->setHandleWidth(right->handleWidth());
+    outer->replaceWidget(at, splitter);
+    outer->setStretchFactor(at, 1);
+    splitter->addWidget(panel);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    return splitter;
+}
+
+void TFormMain::setPlayerVersion(const std::string& version) {
+    playerVersion_ = version;
+    if (formOptions_) formOptions_->setPlayerVersion(version);
 }
 
 void TFormMain::saveLayout() {
@@ -754,7 +813,7 @@ void TFormMain::S1Click() {
     ui_->ToolBar1->setVisible(visible);
     ui_->S1->setChecked(visible);
     config().ToolbarEnabled = visible;
-    settings().writeBool("Toolbar Enabled", visible);
+    WriteSettings(settings(), secrets(), config(), {"Toolbar Enabled"});
 }
 
 void TFormMain::S2Click() {
@@ -762,7 +821,7 @@ void TFormMain::S2Click() {
     ui_->sb->setVisible(visible);
     ui_->S2->setChecked(visible);
     config().StatusbarEnabled = visible;
-    settings().writeBool("Statusbar Enabled", visible);
+    WriteSettings(settings(), secrets(), config(), {"Statusbar Enabled"});
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -795,11 +854,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 // --- session hooks ----------------------------------------------------------------------------
 
 std::string TFormMain::lastUsedDirectory() {
-    return S(settings().readString("LastUsedDirectory", QString(), false));
+    return ToBytes(ReadSetting(settings(), "LastUsedDirectory").toString());
 }
 
 void TFormMain::setLastUsedDirectory(const std::string& dir) {
-    settings().writeString("LastUsedDirectory", Q(dir));
+    WriteSetting(settings(), "LastUsedDirectory", FromBytes(dir));
     settings().sync();
 }
 
@@ -810,8 +869,8 @@ void TFormMain::setCaption(const std::string& caption) {
 
 void TFormMain::beforeSetReplaced() {
     lists_->beforeSetReplaced();
-    DetType.clear();
-    DetName = ". . .";
+    lists_->state().DetType.clear();
+    lists_->state().DetName = ". . .";
     ui_->_lDetName->clear();
 }
 
@@ -829,7 +888,7 @@ void TFormMain::cbProfileNameSelect(int index) {
     if (!ApplyProfile(settings(), context_.secrets, config(), cbProfileName_->itemText(index))) return;
     StatusBarShowIPInfo();
     // The open set stays as it is but now belongs to the profile's data folder; the caption says so.
-    session_->set().Dir = S(config().Dir);
+    session_->set().Dir = ToBytes(config().Dir);
     if (session_->loaded()) setCaption("Kestrova - " + session_->set().Dir);
 }
 
@@ -863,6 +922,7 @@ void TFormMain::ApplyOptions(int settingsVersion) {
         SetVersionDefaults(set, settingsVersion, *port_);
     StatusBarShowIPInfo();
     RepaintLists();
+    emit optionsApplied();
 }
 
 void TFormMain::ResetListWidths() {

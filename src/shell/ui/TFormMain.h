@@ -20,9 +20,11 @@
 #include "SetSession.h"
 #include "SettingsStore.h"
 #include "Translate.h"
+#include "WindowCommands.h"
 
 class QComboBox;
 class QLabel;
+class QSplitter;
 class QStandardItemModel;
 namespace Ui {
 class TFormMain;
@@ -54,7 +56,8 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
 
     // Runs the creation step: hint timings, language, language menu, menu state "off".
     // A port factory lets tests script the boxes and folder questions; the lists factory installs
-    // the views of the services list, the bouquet contents and the bouquet tree.
+    // the views of the services list, the bouquet contents and the bouquet tree on the widgets of
+    // the lists pane.
     explicit TFormMain(ShellContext& context, PortFactory portFactory = {}, MainListsFactory lists = {});
     ~TFormMain() override;
 
@@ -67,9 +70,12 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     void ShowWait(WaitCommand cmd, int min, int max, int pos);
     void ShowWait(std::string_view cmd, int min, int max, int pos);
     void ShowLoadPicon(std::string_view cmd, int min, int max, int pos);
+    // "off", "loaded" or "changed"; anything else is an internal error.
     void SetMenu(std::string_view option);
     void UpdateCounters();
     void StatusBarShowIPInfo();
+    // The status bar's profile box anew from the stored profiles, the current one chosen.
+    void refreshProfileBox() { fillProfileBox(); }
     bool SelDir(std::string& dir, bool allowCreate);
     void setStatusPanel(int panel, std::string_view text);
     void setToolbarEnabled(bool enabled);
@@ -92,7 +98,6 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     std::string lastUsedDirectory() override;
     void setLastUsedDirectory(const std::string& dir) override;
     void setCaption(const std::string& caption) override;
-    void setMenu(MenuState state) override;
     void beforeSetReplaced() override;
     void afterSetLoaded() override;
     void storeDetails() override;
@@ -107,14 +112,32 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     SecretStore& secrets() { return context_.secrets; }
     // After the options were saved: the window follows the new values (list fonts, fast FTP buttons,
     // profile box, column titles, status bar) and, when it really changes, takes the settings version
-    // the options asked for (0: none).
+    // the options asked for (0: none); then optionsApplied is emitted.
     void ApplyOptions(int settingsVersion);
     // "Reset width of mainscreen lists to defaults".
     void ResetListWidths();
     // Redraws the lists (a new row colour).
     void RepaintLists();
-    Ui::TFormMain& form() { return *ui_; }
     MainLists& lists() { return *lists_; }
+
+    // What the window's parts contribute (see WindowCommands.h).
+    // Connects the form's menu items and toolbar buttons of each row to its handler, for as long
+    // as owner lives.
+    void addCommands(QObject* owner, std::initializer_list<WindowCommand> commands);
+    // A menu item or toolbar button of the form by its object name; null when there is none.
+    QAction* action(const char* objectName) const;
+    void addToolBarButton(QAction* button);
+    void addStatusBarWidget(QWidget* widget);
+    // A line of its own above the services list.
+    void addAboveServicesList(QWidget* line);
+    // A panel above the whole right-hand pane, in a vertical splitter (named splitterName) that
+    // takes the pane's place; returns that splitter.
+    QSplitter* addPanelAboveRightPane(QWidget* panel, const char* splitterName);
+    // A dialog of a part: translated now, and with the window's dialogs at each language switch.
+    void addDialog(QWidget* dialog);
+    // The player's version text, for the options dialog (empty: no player).
+    void setPlayerVersion(const std::string& version);
+    const std::string& playerVersion() const { return playerVersion_; }
     // The file-set values in use (read again with the configuration).
     const FileSetOptions& fileSetOptions() const { return options_; }
     QWidget* boxParent();
@@ -124,20 +147,9 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     const std::string& Language() const { return language_; }
     bool OriginalEnglish() const { return originalEnglish_; }
     bool OnStart() const { return onStart_; }
+    // The width the window had at its last resize by 16 or more pixels.
+    int LastWidth() const { return lastWidth_; }
     const std::string& statusPanelText(int panel) const { return statusText_.at(static_cast<size_t>(panel)); }
-    // The working state named by the other parts.
-    std::string SearchArg;
-    std::string AltNameGlobal;
-    std::string SatCable = "s";
-    std::string DetType;
-    std::string DetName = ". . .";
-    bool ServEdit = false;
-    int LastWidth = 0;
-    // The libvlc version text, set when the streaming extension loaded libvlc.
-    std::string vlcver;
-    // The clipboard format of the private service records.
-    const QString ClipBFormat = "application/x-kestrova-cut-and-paste-services";
-
     TFormLog* formLog();
     TFormOptions* formOptions();
     TFormSelDir* formSelDir();
@@ -149,7 +161,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
 
     // Runs f once the window has been shown (at once when it is); f is dropped when context goes.
     // Extensions installed before the first show start their own work with it.
-    void atFirstShow(QObject* context, std::function<void()> f);
+    void atFirstShow(QObject* context, const std::function<void()>& f);
 
     // Current state as "name=value" lines, for the start-up check of the program.
     std::string stateDump() const;
@@ -158,6 +170,10 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     // A language switch has set the window's texts and the message table; extensions that make
     // texts of their own follow it.
     void languageSwitched();
+    // The options were saved and the window follows them; the configuration holds the new values.
+    void optionsApplied();
+    // The window was shown for the first time.
+    void firstShown();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -165,6 +181,7 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     void showEvent(QShowEvent* event) override;
 
   private:
+    void setMenu(MenuState state) override;
     void setBusy(bool busy) override;
     void applyMenuState(MenuState state);
     void buildStatusBar();
@@ -203,8 +220,10 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     QPointer<TFormWait> formWait_;
     QPointer<TFormLoadPicon> formLoadPicon_;
 
-    std::vector<QPointer<QWidget>> listDialogs_;  // the lists' own dialogs
-    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> firstShowCalls_;
+    std::vector<QPointer<QWidget>> partDialogs_;  // the parts' own dialogs
+    bool firstShown_ = false;
+    int lastWidth_ = 0;
+    std::string playerVersion_;
     std::string language_ = "English";
     LanguageTable msgTable_;  // the lines of the current language file
     bool originalEnglish_ = false;

@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "ConnectionTests.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ScreenTexts.h"
 #include "Secrets.h"
-#include "TFormMain.h"
 #include "ui_TFormOptions.h"
 
 namespace kestrova::ui {
@@ -24,13 +24,6 @@ namespace {
 constexpr const char* kWindow = "FormOptions";
 // Shown in place of a password in a box, whatever its length.
 constexpr std::string_view kShownPasswordMask = "********";
-
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-std::string S(const QString& s) {
-    return s.toStdString();
-}
 
 QColor ColorOf(int bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -67,8 +60,8 @@ class WaitCursor {
 
 }  // namespace
 
-TFormOptions::TFormOptions(TFormMain& main)
-    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::TFormOptions>()) {
+TFormOptions::TFormOptions(const OptionsContext& context, QWidget* parent)
+    : QDialog(parent), context_(context), ui_(std::make_unique<Ui::TFormOptions>()) {
     ui_->setupUi(this);
     setObjectName(kWindow);
     ui_->cbSnapshotFormat->hide();
@@ -101,7 +94,7 @@ TFormOptions::~TFormOptions() = default;
 
 std::string TFormOptions::ztLngTrns(std::string_view english,
                                     std::initializer_list<std::string_view> args) const {
-    return main_.translator().ztLngTrns(kWindow, english, args);
+    return context_.translator.ztLngTrns(kWindow, english, args);
 }
 
 QString TFormOptions::qtr(std::string_view english, std::initializer_list<std::string_view> args) const {
@@ -109,7 +102,7 @@ QString TFormOptions::qtr(std::string_view english, std::initializer_list<std::s
 }
 
 void TFormOptions::errorBox(const std::string& text) {
-    main_.port().message(BoxKind::Error, text);
+    context_.port.message(BoxKind::Error, text);
 }
 
 void TFormOptions::connectHandlers() {
@@ -190,24 +183,24 @@ void TFormOptions::FormShow() {
     ui_->cbZAPKey->setItemText(2, qtr("Double Click"));
     setHints();
 
-    Config& config = main_.config();
-    shown_ = LoadOptionsForm(main_.settings(), config);
+    Config& config = context_.config;
+    shown_ = LoadOptionsForm(context_.settings, config);
     oldRowColor_ = config.RowColor;
     vers_ = 0;
 
     loading_ = true;
-    profiles_.load(main_.settings(), main_.secrets(), config.ProfilesName);
+    profiles_.load(context_.settings, context_.secrets, config.ProfilesName);
     fillProfileList();
     loading_ = false;
     if (ui_->lvProfiles->currentItem()) ui_->lvProfiles->scrollToItem(ui_->lvProfiles->currentItem());
 
     fill(shown_);
     ui_->_lVLCversion->clear();
-    if (config.VLCActive && !main_.vlcver.empty())
-        ui_->_lVLCversion->setText("VLC " + QString::fromStdString(main_.vlcver));
+    if (config.VLCActive && !playerVersion_.empty())
+        ui_->_lVLCversion->setText("VLC " + FromBytes(playerVersion_));
     onShowTime_ = false;
-    if (main_.secrets().takeNotice())
-        main_.port().message(BoxKind::Warning, ztLngTrns(SecretStore::NoticeText()));
+    if (context_.secrets.takeNotice())
+        context_.port.message(BoxKind::Warning, ztLngTrns(SecretStore::NoticeText()));
 }
 
 void TFormOptions::setHints() {
@@ -223,7 +216,7 @@ void TFormOptions::setHints() {
     hint(u.eIP, qtr("Enter the IP address of the Dreambox (like 192.168.0.5 or ") + kExampleHostName +
                     qtr(" etc.)"));
     hint(u.ePassword,
-         qtr("Enter the password for the Dreambox (normally: %)", {S(DefaultReceiverPassword())}));
+         qtr("Enter the password for the Dreambox (normally: %)", {ToBytes(DefaultReceiverPassword())}));
     const char* where = "Enter the file path on the Dreambox where Kestrova should read and write ";
     hint(u.ePathServices, qtr(std::string(where) + "the services and bouquet files to and from"));
     hint(u.ePathUserBouquets, qtr(std::string(where) + "the user bouquet files to and from"));
@@ -548,8 +541,8 @@ Result TFormOptions::waitFor(std::function<Result()> job) {
 
 void TFormOptions::bTestIPClick() {
     if (busy_) return;
-    const std::string address = S(ui_->eIP->text().trimmed());
-    const std::string port = S(ui_->eHTTPPort->text().trimmed());
+    const std::string address = ToBytes(ui_->eIP->text().trimmed());
+    const std::string port = ToBytes(ui_->eHTTPPort->text().trimmed());
     if (address.empty()) {
         errorBox(ztLngTrns("You must first enter the Dreambox IP Address."));
         return;
@@ -567,7 +560,7 @@ void TFormOptions::bTestIPClick() {
         errorBox(ztLngTrns("Failed to connect to the Dreambox on IP address % (port %)", {address, port}));
         return;
     }
-    main_.port().message(
+    context_.port.message(
         BoxKind::Info,
         ztLngTrns("Successfully connected to the Dreambox on IP address % (port %)", {address, port}));
     QElapsedTimer pause;
@@ -599,7 +592,7 @@ void TFormOptions::bTestFTPClick() {
                 "trusted.~SHA-256 fingerprint:~%~~Only trust it if this is the fingerprint of your "
                 "Dreambox. Do you trust this certificate?",
                 {settings.host, settings.port, FormatFingerprint(*sha256)});
-            if (main_.port().ask(BoxKind::Question, question, Buttons::YesNo) != Answer::Yes) return;
+            if (context_.port.ask(BoxKind::Question, question, Buttons::YesNo) != Answer::Yes) return;
             // Trusted for this profile: kept with it on Save, checked at every connection.
             connectionFingerprint_ = FromBytes(*sha256);
             FtpSettings pinned = settings;
@@ -611,9 +604,9 @@ void TFormOptions::bTestFTPClick() {
     cursor.restore();
     switch (out.result) {
         case FtpLoginResult::Ok:
-            main_.port().message(BoxKind::Info,
-                                 ztLngTrns("Successfully connected to the Dreambox FTP server!~IP address, "
-                                           "FTP port number, username and password are correct."));
+            context_.port.message(BoxKind::Info,
+                                  ztLngTrns("Successfully connected to the Dreambox FTP server!~IP address, "
+                                            "FTP port number, username and password are correct."));
             break;
         case FtpLoginResult::LoginFailed:
             // The password is never shown, not even its length.
@@ -673,7 +666,7 @@ void TFormOptions::refuseProfile(ProfileRefusal refusal, const QString& name) {
                      ztLngTrns(kNewProfileExistsEnd));
             return;
         case ProfileRefusal::NameTaken:
-            errorBox(ztLngTrns(kNameTakenMessage, {S(name)}));
+            errorBox(ztLngTrns(kNameTakenMessage, {ToBytes(name)}));
             ui_->eProfilename->setFocus();
             return;
         case ProfileRefusal::NoSelection:
@@ -750,8 +743,8 @@ void TFormOptions::receiverDefaultsClick(ReceiverKind kind) {
     ui_->ePathUserBouquets->setText(d.userBouquets);
     ui_->ePathSatellites->setText(d.satellites);
     if (d.version) vers_ = d.version;
-    const FileSet& set = main_.session().set();
-    if (PathDefaultsMarkChanged(kind, set.SettingsVersion, !set.cdsSERV.empty())) main_.SetMenu("changed");
+    const FileSet& set = context_.session.set();
+    if (PathDefaultsMarkChanged(kind, set.SettingsVersion, !set.cdsSERV.empty())) emit setChangedAsked();
 }
 
 void TFormOptions::bSetOptionsToDefaultsClick() {
@@ -771,28 +764,28 @@ void TFormOptions::bDefaultColorsClick() {
 }
 
 void TFormOptions::bResetWidthClick() {
-    main_.ResetListWidths();
+    emit listWidthsResetAsked();
 }
 
 void TFormOptions::setRowColor(int bgr) {
     rowColor_ = bgr;
     showColor(ui_->pRowColor, bgr);
-    main_.config().RowColor = bgr;
-    main_.RepaintLists();
+    context_.config.RowColor = bgr;
+    emit rowColorChanged();
 }
 
 void TFormOptions::setPiconBackColor(int bgr) {
     piconBackColor_ = bgr;
     showColor(ui_->PiconBackColor, bgr);
-    main_.config().PiconBackColor = bgr;
+    context_.config.PiconBackColor = bgr;
 }
 
 void TFormOptions::browseFolder(QLineEdit* field) {
-    Config& config = main_.config();
+    Config& config = context_.config;
     const bool dataFolder = field == ui_->ePathLocalData || field == ui_->ePathGlobalData;
     const QString keptGlobal = config.GlobalPathData;
-    std::string dir = S(field->text());
-    const bool chosen = main_.port().selectDir(dir, dataFolder);
+    std::string dir = ToBytes(field->text());
+    const bool chosen = context_.port.selectDir(dir, dataFolder);
     // Only the data-folder buttons change the global data folder.
     if (!dataFolder) config.GlobalPathData = keptGlobal;
     if (!chosen) return;
@@ -826,18 +819,18 @@ bool TFormOptions::bSaveClick() {
     }
 
     OptionsForm form = collect();
-    SettingsStore& settings = main_.settings();
-    SecretStore& secrets = main_.secrets();
-    SaveOptions(settings, secrets, form, main_.config());
+    SettingsStore& settings = context_.settings;
+    SecretStore& secrets = context_.secrets;
+    SaveOptions(settings, secrets, form, context_.config);
     profiles_.write(settings, secrets);
     settings.sync();
-    if (secrets.takeNotice()) main_.port().message(BoxKind::Warning, ztLngTrns(SecretStore::NoticeText()));
+    if (secrets.takeNotice()) context_.port.message(BoxKind::Warning, ztLngTrns(SecretStore::NoticeText()));
     // What is stored now is what a later Cancel returns to.
-    oldRowColor_ = main_.config().RowColor;
+    oldRowColor_ = context_.config.RowColor;
     shown_ = form;
-    showConnection(CurrentProfile(main_.config()));
-    applyPasswordMask(main_.config().HidePassword);
-    main_.ApplyOptions(vers_);
+    showConnection(CurrentProfile(context_.config));
+    applyPasswordMask(context_.config.HidePassword);
+    emit optionsSaved(vers_);
     if (stayOpen) return false;
     accept();
     return true;
@@ -845,9 +838,9 @@ bool TFormOptions::bSaveClick() {
 
 void TFormOptions::reject() {
     if (busy_) return;
-    if (main_.config().RowColor != oldRowColor_) {
-        main_.config().RowColor = oldRowColor_;
-        main_.RepaintLists();
+    if (context_.config.RowColor != oldRowColor_) {
+        context_.config.RowColor = oldRowColor_;
+        emit rowColorChanged();
     }
     QDialog::reject();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The options dialog: every configuration value of the program and the receiver profiles, on six
 // pages. Showing fills it from the configuration and the settings file; Save checks the fields,
-// writes every value to the settings file and its field, and applies them to the main window.
+// writes every value to the settings file and its field, and says so (optionsSaved): the window
+// and its parts apply the new values.
 #include <QDialog>
 #include <memory>
 #include <string>
@@ -9,6 +10,11 @@
 
 #include "OptionsModel.h"
 #include "ProfileList.h"
+#include "Secrets.h"
+#include "SetSession.h"
+#include "SettingsStore.h"
+#include "Translate.h"
+#include "UiPort.h"
 
 class QLineEdit;
 class QMenu;
@@ -18,12 +24,20 @@ class TFormOptions;
 
 namespace kestrova::ui {
 
-class TFormMain;
+// What the options dialog works on.
+struct OptionsContext {
+    SettingsStore& settings;
+    SecretStore& secrets;
+    Config& config;
+    UiPort& port;
+    const Translator& translator;
+    const SetSession& session;
+};
 
 class TFormOptions : public QDialog {
     Q_OBJECT
   public:
-    explicit TFormOptions(TFormMain& main);
+    TFormOptions(const OptionsContext& context, QWidget* parent);
     ~TFormOptions() override;
 
     Ui::TFormOptions& form() { return *ui_; }
@@ -32,6 +46,8 @@ class TFormOptions : public QDialog {
     int vers() const { return vers_; }
     // The pause after a successful address test.
     int afterConnectWaitMs = 1000;
+    // The player's version text shown with "EnableVLC" on; empty: none loaded.
+    void setPlayerVersion(const std::string& version) { playerVersion_ = version; }
 
     // Handlers, callable as a user's action would run them.
     void FormShow();
@@ -55,6 +71,16 @@ class TFormOptions : public QDialog {
     void browseFolder(QLineEdit* field);
     // Cancel, Escape and closing the window.
     void reject() override;
+
+  signals:
+    // The values were saved; settingsVersion is the one the path defaults asked for (0: none).
+    void optionsSaved(int settingsVersion);
+    // The row colour shown in the lists changed (a choice, or its undoing by Cancel).
+    void rowColorChanged();
+    // "Reset width of mainscreen lists to defaults".
+    void listWidthsResetAsked();
+    // The path defaults of another settings version mark the loaded set changed.
+    void setChangedAsked();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -97,8 +123,9 @@ class TFormOptions : public QDialog {
     template <class Result>
     Result waitFor(std::function<Result()> job);
 
-    TFormMain& main_;
+    OptionsContext context_;
     std::unique_ptr<Ui::TFormOptions> ui_;
+    std::string playerVersion_;
     ProfileList profiles_;
     // What the showing filled in; values without a control of their own come from here.
     OptionsForm shown_;

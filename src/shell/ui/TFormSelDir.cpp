@@ -4,15 +4,10 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 
+#include "QtText.h"
 #include "ui_TFormSelDir.h"
 
 namespace kestrova::ui {
-
-namespace {
-QString FromBytes(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
 
 TFormSelDir::TFormSelDir(UiPort& port, const Translator& translator, QWidget* parent)
     : QDialog(parent),

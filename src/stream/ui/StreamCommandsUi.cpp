@@ -20,31 +20,22 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Config.h"
 #include "EditingLists.h"
 #include "KeyStrokes.h"
-#include "ListKeys.h"
-#include "ListMenus.h"
+#include "ListCommands.h"
 #include "PanelGeometry.h"
+#include "QtText.h"
 #include "QtUiPort.h"
 #include "ReceiverSettings.h"
 #include "SettingsStore.h"
 #include "StreamPanel.h"
 #include "TFormMain.h"
 #include "TFullScreenForm.h"
-#include "ui_TFormMain.h"
 
 namespace kestrova::ui {
 
 namespace {
-
-std::string S(const QString& s) {
-    QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-QString Q(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 // A snapshot's file is waited for this often, and this many times.
 constexpr int kSnapshotPollMs = 200;
@@ -55,12 +46,13 @@ constexpr int kEventTimerMs = 5000;
 }  // namespace
 
 std::optional<std::string> SettingsDeinterlaceStore::read() {
-    if (!store_.contains(kDeinterlaceModeValue)) return std::nullopt;
-    return S(store_.readString(kDeinterlaceModeValue, QString(), false));
+    const QVariant stored = ReadSetting(store_, kDeinterlaceModeValue);
+    if (!stored.isValid()) return std::nullopt;
+    return ToBytes(stored.toString());
 }
 
 void SettingsDeinterlaceStore::write(const std::string& value) {
-    store_.writeString(kDeinterlaceModeValue, Q(value));
+    WriteSetting(store_, kDeinterlaceModeValue, FromBytes(value));
     store_.sync();
 }
 
@@ -97,23 +89,10 @@ StreamCommandsUi::~StreamCommandsUi() {
 // --- the panel ---------------------------------------------------------------------------------
 
 void StreamCommandsUi::buildPanel() {
-    Ui::TFormMain& f = main_.form();
-    QSplitter* right = f.ztPanelR;
-    QSplitter* outer = f.spMain;
-    const int at = outer->indexOf(right);
     // The panel sits above the whole right-hand pane, with a splitter of its own below it.
-    splitter4_ = new QSplitter(Qt::Vertical);
-    splitter4_->setObjectName("Splitter4");
-    splitter4_->setChildrenCollapsible(false);
-    splitter4_->setHandleWidth(right->handleWidth());
-    outer->replaceWidget(at, splitter4_);
-    outer->setStretchFactor(at, 1);
     const bool nativeVideo = QGuiApplication::platformName() == QLatin1String("xcb");
-    panel_ = new StreamPanel(splitter4_, nativeVideo);
-    splitter4_->addWidget(panel_);
-    splitter4_->addWidget(right);
-    splitter4_->setStretchFactor(0, 0);
-    splitter4_->setStretchFactor(1, 1);
+    panel_ = new StreamPanel(&main_, nativeVideo);
+    splitter4_ = main_.addPanelAboveRightPane(panel_, "Splitter4");
     panel_->hide();
 
     connect(panel_->volumeDown(), &QToolButton::clicked, this, &StreamCommandsUi::volumeDown);
@@ -159,7 +138,7 @@ void StreamCommandsUi::buildMenu() {
 }
 
 void StreamCommandsUi::retranslate() {
-    auto tr = [this](const char* english) { return Q(main_.ztLngTrns(english)); };
+    auto tr = [this](const char* english) { return FromBytes(main_.ztLngTrns(english)); };
     fullscreen_->setText(tr("Fullscreen"));
     deinterlaceMenu_->setTitle(tr("Deinterlace mode"));
     audioMenu_->setTitle(tr("Audio Track"));
@@ -174,7 +153,7 @@ void StreamCommandsUi::preparePopup() {
     audioMenu_->clear();
     if (!controller_) return;
     for (const AudioTrackItem& item : controller_->audioTrackItems()) {
-        QAction* a = audioMenu_->addAction(Q(item.caption).replace('&', "&&"));
+        QAction* a = audioMenu_->addAction(FromBytes(item.caption).replace('&', "&&"));
         a->setCheckable(true);
         a->setChecked(item.checked);
         const int id = item.trackId;
@@ -187,18 +166,12 @@ void StreamCommandsUi::preparePopup() {
 // --- the list commands -------------------------------------------------------------------------
 
 void StreamCommandsUi::hookLists() {
-    Ui::TFormMain& f = main_.form();
-    // Installed after the lists' own filters, so this one sees Ctrl+S first.
-    f.lvServ->installEventFilter(this);
-    f.lvDet->installEventFilter(this);
-
-    // The lists' popup menus carry the stream entries; their rules want to know whether libvlc is usable.
+    // The lists' stream commands: popup entries and Ctrl+S. Their rules want to know whether
+    // libvlc is usable.
     lists_.setPlayerAvailable(
         [self = QPointer<StreamCommandsUi>(this)] { return self && self->vlcEnabled(); });
-    connect(lists_.preparedServicesPopup().stream.action, &QAction::triggered, this,
-            &StreamCommandsUi::streamServices);
-    connect(lists_.preparedContentsPopup().stream.action, &QAction::triggered, this,
-            &StreamCommandsUi::streamContents);
+    lists_.servicesCommands().bind("StreamService_Serv", this, [this] { streamServices(); });
+    lists_.contentsCommands().bind("StreamService_Det", this, [this] { streamContents(); });
 }
 
 int StreamCommandsUi::settingsVersion() const {
@@ -241,25 +214,6 @@ bool StreamCommandsUi::streamContents() {
     return true;
 }
 
-bool StreamCommandsUi::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const KeyStroke k = StrokeOf(static_cast<QKeyEvent*>(event));
-    Ui::TFormMain& f = main_.form();
-    if (watched == f.lvServ) {
-        if (ServiceListKey(k, lists_.options(), lists_.services().rowCount() > 0) !=
-            ServiceListCommand::Stream)
-            return false;
-        streamServices();
-    } else if (watched == f.lvDet) {
-        if (DetListKey(k, lists_.options()) != DetListCommand::Stream) return false;
-        streamContents();
-    } else {
-        return false;
-    }
-    event->accept();
-    return true;
-}
-
 // --- libvlc ------------------------------------------------------------------------------------
 
 void StreamCommandsUi::loadPlayer() {
@@ -267,7 +221,7 @@ void StreamCommandsUi::loadPlayer() {
     loaded_ = true;
     // Without "EnableVLC", a libvlc that is missing or too old: streaming stays off, silently.
     if (!main_.config().VLCActive) return;
-    library_ = VlcLibrary::Load(S(main_.config().VLCInstallDir));
+    library_ = VlcLibrary::Load(ToBytes(main_.config().VLCInstallDir));
     if (!library_) return;
     player_ = VlcPlayer::Create(library_);
     if (!player_) return;
@@ -292,7 +246,7 @@ void StreamCommandsUi::loadPlayer() {
         player_->setFrames(frames_);
     }
     controller_ = std::make_unique<StreamController>(*player_, main_.port(), *worker_, store_, *this);
-    main_.vlcver = library_->version();
+    main_.setPlayerVersion(library_->version());
 }
 
 std::string StreamCommandsUi::vlcVersion() const {
@@ -333,7 +287,7 @@ void StreamCommandsUi::panelResized() {
 }
 
 void StreamCommandsUi::update(const StreamPanelState& s) {
-    panel_->setLabels(Q(s.service), Q(s.event), s.eventAfterService);
+    panel_->setLabels(FromBytes(s.service), FromBytes(s.event), s.eventAfterService);
     if (panel_->isVisible() != s.visible) {
         panel_->setVisible(s.visible);
         if (!s.visible && frames_) panel_->video()->clearPicture();
@@ -428,7 +382,7 @@ void StreamCommandsUi::endFullscreen() {
 // --- snapshots ---------------------------------------------------------------------------------
 
 QString StreamCommandsUi::snapshotFolder() const {
-    QString folder = main_.settings().readString(kSnapshotFolderValue, QString(), false);
+    QString folder = ReadSetting(main_.settings(), kSnapshotFolderValue).toString();
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
     return folder;

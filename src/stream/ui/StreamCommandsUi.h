@@ -98,9 +98,6 @@ class StreamCommandsUi : public QObject, public StreamView {
     void layoutForStart() override;
     void update(const StreamPanelState& state) override;
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     void buildPanel();
     void buildMenu();

@@ -14,13 +14,13 @@
 #include <QToolBar>
 
 #include "EditingLists.h"
+#include "MainForm.h"
 #include "Numbers.h"
 #include "QtUiPort.h"
 #include "TFormDetail.h"
 #include "TFormMain.h"
 #include "e2e_driver_support.h"
 #include "ui_TFormDetail.h"
-#include "ui_TFormMain.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     ProgramWindow window(&MakeEditingLists);
     if (!window.show()) return 2;
     TFormMain& main = window.main;
-    Ui::TFormMain& f = main.form();
+    const kestrova::ui::test::MainForm f(&main);
     auto& lists = static_cast<EditingLists&>(main.lists());
     BoxAnswerer answerer("OK");
     Out("loaded", main.session().loaded() ? "1" : "0");
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     for (const std::string& t : answerer.texts)
         Out("box", t);
 
-    QTest::mouseClick(f.ToolBar1->widgetForAction(f.tbSave), Qt::LeftButton);
+    QTest::mouseClick(f.find<QToolBar>("ToolBar1")->widgetForAction(main.action("tbSave")), Qt::LeftButton);
     Out("saved.changed", main.session().changed() ? "1" : "0");
     main.close();
     return main.isVisible() ? 3 : 0;
