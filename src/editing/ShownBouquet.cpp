@@ -84,6 +84,7 @@ EntryRow DetRow::toEntry(int32_t seqNr, int32_t setNr) const {
     e.T = T;
     e.AltFilename = AltFilename;
     e.StreamURL = StreamURL;
+    e.StreamRefType = StreamRefType;
     return e;
 }
 
@@ -123,6 +124,7 @@ DetRow MakeDetRow(const FileSet& set, const EntryRow& e, const FileSetOptions& o
     r.T = e.T;
     r.AltFilename = e.AltFilename;
     r.StreamURL = e.StreamURL;
+    r.StreamRefType = e.StreamRefType;
     const bool marker = e.T == kEntryMarker || e.T == kEntryFastscan;
     r.typeText = marker ? kMarkerType : TrnsServType(e.ServType, options);
     if (!marker) {

@@ -66,6 +66,7 @@ struct DetRow {
     int32_t channelNr = 0;  // 0: no number (kind m)
     std::string AltFilename;
     std::string StreamURL;
+    int32_t StreamRefType = 0;  // a kind-y stream's own reference type; 0: 4097
 
     const std::string& caption() const { return T == kEntryRenamed ? Descr : Name; }
     const std::string& secondName() const { return T == kEntryRenamed ? Name : Descr; }

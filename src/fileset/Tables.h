@@ -125,6 +125,8 @@ struct EntryRow {
     char T = kEntryService;
     std::string AltFilename;
     std::string StreamURL;  // as written in the file, still encoded
+    // A kind-y stream's own reference type (5001, 5002, ...); 0 writes 4097.
+    int32_t StreamRefType = 0;
 
     ServiceKey key() const { return {SID, Uniq, TSID, NID, ServType}; }
 };

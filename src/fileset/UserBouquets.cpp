@@ -454,7 +454,13 @@ std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const Bouqu
                 break;
             default:
                 if (version == 4) {
-                    out += e.T == kEntryStream4097 ? "#SERVICE 4097:0:" : "#SERVICE 1:0:";
+                    if (e.T == kEntryStream4097 && e.StreamRefType > 0) {
+                        out += "#SERVICE ";
+                        AppendDec(out, e.StreamRefType);
+                        out += ":0:";
+                    } else {
+                        out += e.T == kEntryStream4097 ? "#SERVICE 4097:0:" : "#SERVICE 1:0:";
+                    }
                     AppendHexUpper(out, key.type);
                     for (int32_t v : {key.sid, key.tsid, key.nid, key.uniq}) {
                         out += ':';

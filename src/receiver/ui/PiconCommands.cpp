@@ -1,0 +1,57 @@
+#include "PiconCommands.h"
+
+#include <QFileDialog>
+
+namespace kestrova::ui {
+
+namespace {
+QString FromBytes(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+}  // namespace
+
+std::filesystem::path ChoosePiconFile(QWidget* parent, UiPort& ui) {
+    QFileDialog dialog(parent, FromBytes(ui.tr("Select Picon")));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Picons (*.png) (*.PNG *.png)"));
+    dialog.selectFile(QString());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+bool AssignPiconFile(const std::filesystem::path& chosen, const std::string& stem, PiconCache& cache,
+                     UiPort& ui) {
+    QImage probe;
+    if (!probe.load(QString::fromStdString(chosen.string()), "PNG") || probe.isNull()) {
+        ui.message(BoxKind::Error, ui.tr("The file \"%\" is not a readable PNG picture.", {chosen.string()}));
+        return false;
+    }
+    if (!AssignPicon(chosen, cache.folder(), stem, ui)) return false;
+    cache.forget(stem);
+    return cache.picon(stem) != nullptr;
+}
+
+bool runAssignPicon(QWidget* parent, const std::string& stem, PiconCache& cache, UiPort& ui) {
+    const std::filesystem::path chosen = ChoosePiconFile(parent, ui);
+    if (chosen.empty()) return false;
+    return AssignPiconFile(chosen, stem, cache, ui);
+}
+
+int runRemovePicons(const std::vector<std::string>& stems, PiconCache& cache, UiPort& ui) {
+    const int n = RemovePicons(cache.folder(), stems, ui);
+    for (const std::string& s : stems)
+        cache.forget(s);
+    return n;
+}
+
+PiconCleanUpResult runPiconCleanup(const FileSet& set, PiconCache& cache, UiPort& ui) {
+    PiconCleanUpResult r = CleanUpPicons(set, cache.folder(), ui);
+    cache.clear();
+    return r;
+}
+
+bool runPreparePicons(const std::filesystem::path& folder, UiPort& ui) {
+    return PreparePiconsforUpload(folder, ui);
+}
+
+}  // namespace kestrova::ui
