@@ -133,9 +133,10 @@ RgbaPicture ResampleLanczos3(const RgbaPicture& picture, int width, int height) 
     const auto dw = static_cast<size_t>(width);
     const auto dh = static_cast<size_t>(height);
 
-    // Horizontal pass into doubles, then vertical into bytes.
+    // Horizontal pass, then vertical; each pass gives a picture of bytes, as the common
+    // resamplers do (so results match theirs pixel for pixel but for rounding).
     const std::vector<Tap> hx = Taps(picture.width, width);
-    std::vector<double> mid(dw * sh * 4);
+    std::vector<uint8_t> mid(dw * sh * 4);
     for (size_t y = 0; y < sh; ++y) {
         for (size_t x = 0; x < dw; ++x) {
             const Tap& t = hx[x];
@@ -146,7 +147,7 @@ RgbaPicture ResampleLanczos3(const RgbaPicture& picture, int width, int height) 
                     acc[c] += t.weights[k] * picture.pixels[src + c];
             }
             for (size_t c = 0; c < 4; ++c)
-                mid[(y * dw + x) * 4 + c] = acc[c];
+                mid[(y * dw + x) * 4 + c] = Clamp8(acc[c]);
         }
     }
     const std::vector<Tap> vy = Taps(picture.height, height);
