@@ -39,7 +39,8 @@ inline std::vector<std::pair<std::string, std::string>> ZipMembers(const std::fi
 inline std::string Hex(const std::string& bytes) {
     static const char* d = "0123456789abcdef";
     std::string s;
-    for (unsigned char c : bytes) {
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
         s += d[c >> 4];
         s += d[c & 15];
     }
