@@ -107,6 +107,37 @@ class TestUiPicons : public QObject {
         QVERIFY(!fs::exists(dir.path() / "picon" / "1_0_1_2_1_1_0_0_0_0.png"));
     }
 
+    void removeFromTheContentsListCountsOnlyRowsShowingAPicon() {
+        TempDir dir;
+        kestrova::test::ScriptedUi port;
+        FileSet set;
+        set.tree.root(BouquetKind::TV).add("Fav", TListData{"userbouquet.fav.tv", 0, false});
+        for (int32_t sid : {1, 2}) {
+            EntryRow e;
+            e.SID = sid;
+            e.ServType = 1;
+            e.T = kEntryStream4097;
+            e.StreamURL = "http%3a//x";
+            e.SeqNr = sid;
+            set.entries(BouquetKind::TV).append(e);
+        }
+        FileSetOptions fileOptions;
+        ListOptions options;
+        NoHooks hooks;
+        ShownBouquet shown(fileOptions, options, port, hooks);
+        shown.ShowDetails(set, BouquetKind::TV, 0, "Fav", "userbouquet.fav.tv", 0);
+        QVERIFY(HalfTransparent(60, 40).save(
+            QString::fromStdString((dir.path() / "4097_0_1_2_0_0_0_0_0_0.png").string())));
+        PiconCache cache;
+        cache.configure(dir.path(), PiconSizeFor(3), 0xFFFFFF);
+        shown.selectAll();
+        QCOMPARE(runRemovePiconsOfEntries(shown, cache, port), 1);
+        QVERIFY(fs::exists(dir.path() / "backup" / "4097_0_1_2_0_0_0_0_0_0.png"));
+        QVERIFY(!cache.picon("4097_0_1_2_0_0_0_0_0_0"));
+        QCOMPARE(shown.selectedCount(), size_t(0));
+        QCOMPARE(port.boxes.size(), size_t(1));
+    }
+
     void dialogChecksBeforeItClosesAndShowsTheTypeGroups() {
         kestrova::test::ScriptedUi port;
         TFormStreamEdit dialog(port, port.translator);

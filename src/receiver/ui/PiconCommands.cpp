@@ -44,6 +44,37 @@ int runRemovePicons(const std::vector<std::string>& stems, PiconCache& cache, Ui
     return n;
 }
 
+namespace {
+std::string RowStem(const DetRow& row) {
+    return PiconStem(row.key(), PiconRefType(row.T, row.StreamRefType));
+}
+}  // namespace
+
+bool runAssignPiconToEntry(QWidget* parent, const ShownBouquet& shown, PiconCache& cache, UiPort& ui) {
+    if (shown.selectedCount() != 1) return false;
+    const DetRow& row = shown.row(shown.selection().front());
+    if (row.isMarker()) return false;
+    return runAssignPicon(parent, RowStem(row), cache, ui);
+}
+
+int runRemovePiconsOfEntries(ShownBouquet& shown, PiconCache& cache, UiPort& ui) {
+    std::vector<std::string> stems;
+    for (size_t i : shown.selection()) {
+        const DetRow& row = shown.row(i);
+        // A row that shows no picon is skipped and does not count.
+        if (row.isMarker()) continue;
+        std::string stem = RowStem(row);
+        if (cache.picon(stem)) stems.push_back(std::move(stem));
+    }
+    shown.clearSelection();
+    return runRemovePicons(stems, cache, ui);
+}
+
+bool runAssignPiconToService(QWidget* parent, const ServiceRow& s, PiconCache& cache, UiPort& ui) {
+    return runAssignPicon(
+        parent, PiconStem(ServiceKey{s.servSID, s.servUniq, s.servTSID, s.servNID, s.servType}), cache, ui);
+}
+
 PiconCleanUpResult runPiconCleanup(const FileSet& set, PiconCache& cache, UiPort& ui) {
     PiconCleanUpResult r = CleanUpPicons(set, cache.folder(), ui);
     cache.clear();

@@ -9,6 +9,7 @@
 #include "FileSet.h"
 #include "PiconCache.h"
 #include "Picons.h"
+#include "ShownBouquet.h"
 #include "UiPort.h"
 
 namespace kestrova::ui {
@@ -26,6 +27,13 @@ bool runAssignPicon(QWidget* parent, const std::string& stem, PiconCache& cache,
 // RemovePiconofserviceClickServ / ...Det: the stems of the rows to handle (for the contents list
 // only rows that show a picon). Returns the count the box reported.
 int runRemovePicons(const std::vector<std::string>& stems, PiconCache& cache, UiPort& ui);
+
+// The contents list's forms: the picon of the selected entry (one, not a marker), and the picons
+// of the selected entries that show one; every selected row is deselected.
+bool runAssignPiconToEntry(QWidget* parent, const ShownBouquet& shown, PiconCache& cache, UiPort& ui);
+int runRemovePiconsOfEntries(ShownBouquet& shown, PiconCache& cache, UiPort& ui);
+// The services list's form: its rows always take the "1_0_" stem.
+bool runAssignPiconToService(QWidget* parent, const ServiceRow& service, PiconCache& cache, UiPort& ui);
 
 // fmPiconCleanupClick.
 PiconCleanUpResult runPiconCleanup(const FileSet& set, PiconCache& cache, UiPort& ui);
