@@ -80,6 +80,12 @@ TEST(PiconAssign, CopiesThePictureUnchangedAndRefusesOtherFiles) {
     EXPECT_EQ(ui.boxes[0].kind, BoxKind::Error);
     EXPECT_NE(ui.boxes[0].text.find("is not a readable PNG picture"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "1_0_1_2_1_1_C00000_0_0_0.png"));
+
+    // A copy that fails is logged and gives no picon.
+    WriteFile(dir.path() / "not-a-folder", "x");
+    EXPECT_FALSE(
+        AssignPicon(dir.path() / "logo.PNG", dir.path() / "not-a-folder", "1_0_1_3_1_1_0_0_0_0", ui));
+    EXPECT_TRUE(ui.logged("Picon could not be copied to"));
 }
 
 TEST(PiconRemove, EveryRowCountsAndTheBackupCopyIsReplaced) {
