@@ -247,15 +247,6 @@ PasteOutcome PasteStreamEntries(FileSet& set, ShownBouquet& shown, const FileSet
             LogData(ui, "-- data: ", line);
             continue;
         }
-        if (!StreamUrlAcceptable(url)) {
-            ++out.ignored;
-            ui.log('w',
-                   ui.tr("Stream address refused (longer than % characters or holding control characters):",
-                         {std::to_string(kMaxStreamUrl)}) +
-                       " " + Printable(line));
-            continue;
-        }
-
         std::string name;
         if (IsDescriptionLine(next)) {
             name = std::string(DescriptionFrom(next, 13));
@@ -264,6 +255,17 @@ PasteOutcome PasteStreamEntries(FileSet& set, ShownBouquet& shown, const FileSet
                 if (!name.empty()) name += ' ';
                 name += t[i];
             }
+        }
+        // Taken whole or not at all: a cut address plays something else, and a line break inside
+        // a name would split the written line.
+        if (!StreamUrlAcceptable(url) || HasControlBytes(name)) {
+            ++out.ignored;
+            ui.log('w',
+                   ui.tr("Stream entry refused (address longer than % characters, or control characters in "
+                         "its address or name):",
+                         {std::to_string(kMaxStreamUrl)}) +
+                       " " + Printable(line));
+            continue;
         }
         DetRow r;
         r.Descr = name;
