@@ -6,6 +6,7 @@
 
 #include "FileSet.h"
 #include "FtpFileNames.h"
+#include "Picons.h"
 #include "SetFolder.h"
 #include "SetSession.h"
 #include "TextUtil.h"
@@ -180,7 +181,11 @@ void Send::removeVersion2Lamedb() {
 
 bool Send::picons() {
     report_.step('i', "Compressing Picons");
-    if (q_.packPicons) q_.packPicons();
+    if (q_.packPicons) {
+        q_.packPicons();
+    } else if (!q_.piconFolder.empty()) {
+        PreparePiconsforUpload(q_.piconFolder, report_);
+    }
     std::filesystem::path zip = q_.piconFolder / std::string(kPiconZip);
     std::error_code ec;
     if (q_.piconFolder.empty() || !std::filesystem::is_regular_file(zip, ec)) return true;

@@ -26,8 +26,8 @@ struct SendRequest {
     bool piconUpload = false;
     // The local picon folder, where the packer leaves "picon.zip".
     std::filesystem::path piconFolder;
-    // Packs the picon folder's pictures into piconFolder/picon.zip; runs on the worker. Null: no
-    // packing (the picon code fills it in).
+    // Packs the picon folder's pictures into piconFolder/picon.zip; runs on the worker. Null: the
+    // picon packer does it.
     std::function<void()> packPicons;
     // The wait between the zip upload and the removal of the local zip.
     int piconSettleMs = 1000;

@@ -33,7 +33,7 @@ double Lanczos3(double x) {
 
 struct Tap {
     int first = 0;
-    std::vector<double> weights;
+    std::vector<float> weights;
 };
 
 // The weights of every output position along one axis; downscaling widens the kernel so every
@@ -49,21 +49,23 @@ std::vector<Tap> Taps(int from, int to) {
         const int last = std::min(from - 1, static_cast<int>(std::ceil(centre + support)));
         Tap& t = taps[static_cast<size_t>(i)];
         t.first = first;
+        std::vector<double> weights;
         double sum = 0;
         for (int j = first; j <= last; ++j) {
             const double w = Lanczos3((j + 0.5 - centre) / stretch);
-            t.weights.push_back(w);
+            weights.push_back(w);
             sum += w;
         }
-        if (sum != 0)
-            for (double& w : t.weights)
-                w /= sum;
+        for (double w : weights)
+            t.weights.push_back(static_cast<float>(sum != 0 ? w / sum : w));
     }
     return taps;
 }
 
-uint8_t Clamp8(double v) {
-    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+uint8_t Clamp8(float v) {
+    if (v <= 0.0f) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uint8_t>(v + 0.5f);
 }
 
 }  // namespace
@@ -133,20 +135,24 @@ RgbaPicture ResampleLanczos3(const RgbaPicture& picture, int width, int height) 
     const auto dw = static_cast<size_t>(width);
     const auto dh = static_cast<size_t>(height);
 
-    // Horizontal pass into doubles, then vertical into bytes.
+    // Horizontal pass, then vertical; each pass gives a picture of bytes, as the common
+    // resamplers do (so results match theirs pixel for pixel but for rounding).
     const std::vector<Tap> hx = Taps(picture.width, width);
-    std::vector<double> mid(dw * sh * 4);
+    std::vector<uint8_t> mid(dw * sh * 4);
     for (size_t y = 0; y < sh; ++y) {
+        const uint8_t* row = picture.pixels.data() + y * sw * 4;
+        uint8_t* dst = mid.data() + y * dw * 4;
         for (size_t x = 0; x < dw; ++x) {
             const Tap& t = hx[x];
-            double acc[4] = {};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const size_t src = (y * sw + static_cast<size_t>(t.first) + k) * 4;
+            const uint8_t* px = row + static_cast<size_t>(t.first) * 4;
+            float acc[4] = {};
+            for (size_t k = 0; k < t.weights.size(); ++k, px += 4) {
+                const float w = t.weights[k];
                 for (size_t c = 0; c < 4; ++c)
-                    acc[c] += t.weights[k] * picture.pixels[src + c];
+                    acc[c] += w * static_cast<float>(px[c]);
             }
             for (size_t c = 0; c < 4; ++c)
-                mid[(y * dw + x) * 4 + c] = acc[c];
+                dst[x * 4 + c] = Clamp8(acc[c]);
         }
     }
     const std::vector<Tap> vy = Taps(picture.height, height);
@@ -154,18 +160,20 @@ RgbaPicture ResampleLanczos3(const RgbaPicture& picture, int width, int height) 
     out.width = width;
     out.height = height;
     out.pixels.resize(dw * dh * 4);
+    const size_t rowBytes = dw * 4;
+    std::vector<float> acc(rowBytes);
     for (size_t y = 0; y < dh; ++y) {
         const Tap& t = vy[y];
-        for (size_t x = 0; x < dw; ++x) {
-            double acc[4] = {};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const size_t src = ((static_cast<size_t>(t.first) + k) * dw + x) * 4;
-                for (size_t c = 0; c < 4; ++c)
-                    acc[c] += t.weights[k] * mid[src + c];
-            }
-            for (size_t c = 0; c < 4; ++c)
-                out.pixels[(y * dw + x) * 4 + c] = Clamp8(acc[c]);
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (size_t k = 0; k < t.weights.size(); ++k) {
+            const float w = t.weights[k];
+            const uint8_t* src = mid.data() + (static_cast<size_t>(t.first) + k) * rowBytes;
+            for (size_t i = 0; i < rowBytes; ++i)
+                acc[i] += w * static_cast<float>(src[i]);
         }
+        uint8_t* dst = out.pixels.data() + y * rowBytes;
+        for (size_t i = 0; i < rowBytes; ++i)
+            dst[i] = Clamp8(acc[i]);
     }
     return out;
 }
