@@ -129,12 +129,15 @@ void EntryTable::append(EntryRow row) {
     ensureIndex();
     rows_.push_back(std::move(row));
     indexRow(rows_.size() - 1);
+    if (identityBuilt_) byIdentity_[rows_.back().key()].push_back(rows_.size() - 1);
 }
 
 void EntryTable::clear() {
     rows_.clear();
     byKey_.clear();
     bySet_.clear();
+    byIdentity_.clear();
+    identityBuilt_ = false;
     dirty_ = false;
 }
 
@@ -164,6 +167,8 @@ void EntryTable::ensureIndex() const {
     if (!dirty_) return;
     byKey_.clear();
     bySet_.clear();
+    byIdentity_.clear();
+    identityBuilt_ = false;
     byKey_.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
         indexRow(i);
@@ -192,6 +197,25 @@ bool EntryTable::hasSet(int32_t setNr) const {
     return it != bySet_.end() && !it->second.rows.empty();
 }
 
+size_t EntryTable::countOfSet(int32_t setNr) const {
+    ensureIndex();
+    auto it = bySet_.find(setNr);
+    return it == bySet_.end() ? 0 : it->second.rows.size();
+}
+
+const std::vector<size_t>& EntryTable::rowsWithKey(const ServiceKey& key) const {
+    static const std::vector<size_t> kNone;
+    ensureIndex();
+    if (!identityBuilt_) {
+        byIdentity_.reserve(rows_.size());
+        for (size_t i = 0; i < rows_.size(); ++i)
+            byIdentity_[rows_[i].key()].push_back(i);
+        identityBuilt_ = true;
+    }
+    auto it = byIdentity_.find(key);
+    return it == byIdentity_.end() ? kNone : it->second;
+}
+
 size_t EntryTable::numberedCount(int32_t setNr) const {
     ensureIndex();
     auto it = bySet_.find(setNr);
@@ -216,6 +240,8 @@ void EntryTable::replaceSet(int32_t setNr, std::vector<EntryRow> rows) {
         // The bouquet's positions take the new rows in order; its keys are indexed anew, the first
         // row of an identity first.
         SetRows& set = it->second;
+        byIdentity_.clear();
+        identityBuilt_ = false;
         for (size_t p : set.rows)
             byKey_.erase(EntryKey{setNr, rows_[p].key()});
         set.numbered = 0;
