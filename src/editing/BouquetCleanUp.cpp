@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -144,37 +145,29 @@ PrefixResult PrefixBouquetsWithPosition(ListsContext& c) {
     std::vector<EntryRow> work;
     work.reserve(table.size());
     std::unordered_set<EntryKey, EntryKeyHash> inWork;
+    inWork.reserve(table.size());
     std::unordered_set<int32_t> processed;
     std::unordered_set<int32_t> filled;
     PrefixResult result;
     bool limitReached = false;
     bool nodesAdded = false;
     size_t movedRows = 0;
-    auto copy = [&](const EntryRow& row, int32_t setNr) {
+    // The table is rebuilt from the work rows, so rows are moved there, not copied.
+    auto take = [&](EntryRow& row, int32_t setNr) {
         if (!inWork.insert(EntryKey{setNr, row.key()}).second) return;
-        work.push_back(row);
-        work.back().SetNr = setNr;
+        row.SetNr = setNr;
+        work.push_back(std::move(row));
         filled.insert(setNr);
     };
-
-    size_t done = 0;
-    for (size_t p : order) {
-        if (++done % kProgressStep == 0) c.ui.showWait(WaitCommand::Pos, 0, 0, static_cast<int>(done));
-        const EntryRow& row = table[p];
-        if (row.SetNr < 0) {
-            copy(row, row.SetNr);
-            continue;
-        }
-        processed.insert(row.SetNr);
-        const ServiceRow* service = set.cdsSERV.get(row.key());
-        if (!service) {
-            copy(row, row.SetNr);
-            ++result.kept;
-            continue;
-        }
-        auto named = byNumber.find(row.SetNr);
-        const std::string name = SatellitePrefix(service->servPos) + " " +
-                                 (named == byNumber.end() ? std::string() : named->second);
+    // The bouquet each (old bouquet, position) goes to; none when it cannot be made.
+    std::unordered_map<uint64_t, std::optional<int32_t>> targets;
+    auto targetFor = [&](int32_t setNr, int32_t pos) -> std::optional<int32_t> {
+        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(setNr)) << 32) |
+                             static_cast<uint32_t>(NormalPosition(pos));
+        if (auto it = targets.find(key); it != targets.end()) return it->second;
+        auto named = byNumber.find(setNr);
+        const std::string name =
+            SatellitePrefix(pos) + " " + (named == byNumber.end() ? std::string() : named->second);
         std::optional<int32_t> target;
         if (auto it = byName.find(name); it != byName.end()) {
             target = it->second;
@@ -194,12 +187,30 @@ PrefixResult PrefixBouquetsWithPosition(ListsContext& c) {
                 limitReached = true;
             }
         }
+        targets.emplace(key, target);
+        return target;
+    };
+
+    const bool anyScanMade =
+        std::any_of(table.rows().begin(), table.rows().end(), [](const EntryRow& e) { return e.SetNr >= 0; });
+    size_t done = 0;
+    for (size_t p : order) {
+        if (!anyScanMade) break;
+        if (++done % kProgressStep == 0) c.ui.showWait(WaitCommand::Pos, 0, 0, static_cast<int>(done));
+        EntryRow& row = table.mutableRow(p);
+        if (row.SetNr < 0) {
+            take(row, row.SetNr);
+            continue;
+        }
+        processed.insert(row.SetNr);
+        const ServiceRow* service = set.cdsSERV.get(row.key());
+        const std::optional<int32_t> target = service ? targetFor(row.SetNr, service->servPos) : std::nullopt;
         if (!target) {
-            copy(row, row.SetNr);
+            take(row, row.SetNr);
             ++result.kept;
             continue;
         }
-        copy(row, *target);
+        take(row, *target);
         ++movedRows;
     }
 
