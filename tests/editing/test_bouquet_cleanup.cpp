@@ -120,7 +120,7 @@ struct Prefix : DndEnv {
         bouquet(BouquetKind::TV, "Fav", 0, "userbouquet.ace00.tv");
         entry(BouquetKind::TV, 0, set.cdsSERV[0]);
         bouquet(BouquetKind::Provider, "Alpha", 0);
-        for (size_t i : {0, 1, 2, 3})
+        for (size_t i = 0; i < 4; ++i)
             entry(BouquetKind::Provider, 0, set.cdsSERV[i]);
         bouquet(BouquetKind::Provider, "Beta", 1);
         entry(BouquetKind::Provider, 1, set.cdsSERV[4]);
