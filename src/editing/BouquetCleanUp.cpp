@@ -166,10 +166,14 @@ PrefixResult PrefixBouquetsWithPosition(ListsContext& c) {
                              static_cast<uint32_t>(NormalPosition(pos));
         if (auto it = targets.find(key); it != targets.end()) return it->second;
         auto named = byNumber.find(setNr);
-        const std::string name =
-            SatellitePrefix(pos) + " " + (named == byNumber.end() ? std::string() : named->second);
+        const std::string prefix = SatellitePrefix(pos) + " ";
+        const std::string& oldName = named == byNumber.end() ? std::string() : named->second;
+        const std::string name = prefix + oldName;
         std::optional<int32_t> target;
-        if (auto it = byName.find(name); it != byName.end()) {
+        if (oldName.starts_with(prefix)) {
+            // Already split (a saved split read back from "bouquets"): the row stays.
+            target = setNr;
+        } else if (auto it = byName.find(name); it != byName.end()) {
             target = it->second;
         } else if (name.size() > BouquetTreeEditor::kMaxProviderNameBytes) {
             c.ui.logTr('w', "Prefixing bouquet names: bouquet % cannot be made, the name is too long",
@@ -210,8 +214,8 @@ PrefixResult PrefixBouquetsWithPosition(ListsContext& c) {
             ++result.kept;
             continue;
         }
+        if (*target != row.SetNr) ++movedRows;
         take(row, *target);
-        ++movedRows;
     }
 
     const bool moved = movedRows > 0;

@@ -2,6 +2,7 @@
 
 #include "BouquetCleanUp.h"
 #include "DndTestSupport.h"
+#include "SetSession.h"
 
 using namespace kestrova;
 using test::DndEnv;
@@ -191,6 +192,55 @@ TEST(PrefixBouquets, RowsWhoseBouquetCannotBeMadeStayWithTheirOldBouquet) {
     for (const auto& b : s.ui.boxes)
         notices += b.text.find("will not be saved") != std::string::npos;
     EXPECT_EQ(notices, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The split of a version 2 set survives its save and reopen, and a second run on the reread set
+// leaves the split bouquets as they are.
+TEST(PrefixBouquets, SurvivesSaveAndReopenAndIsNotAppliedTwice) {
+    test::TempDir dir;
+    test::CopyFolder(test::FixturePath("v2"), dir.path());
+    FileSetOptions fileOptions;
+    fileOptions.PathUserBouquets = "/var/tuxbox/config/enigma/";
+    ListOptions options;
+    options.ShowResultMsg = false;
+    test::EditUi ui;
+    test::CountingHooks hooks;
+    SessionHooks sessionHooks;
+    SetSession session(fileOptions, ui, sessionHooks);
+    ASSERT_TRUE(session.openFolder(dir.str())) << ui.logText();
+
+    auto run = [&] {
+        ServiceView view{fileOptions, options, ui, hooks};
+        ShownBouquet shown{fileOptions, options, ui, hooks};
+        BouquetTreeEditor tree{session.set(), shown, options, ui, hooks};
+        ListsContext ctx{session.set(), view, shown, tree, fileOptions, options, ui, hooks};
+        view.attach(session.set());
+        tree.attach(session.set());
+        return PrefixBouquetsWithPosition(ctx);
+    };
+    PrefixResult first = run();
+    EXPECT_EQ(first.prefixed, 1);
+    const BouquetRoot& providers = session.set().tree.providers();
+    ASSERT_EQ(providers.size(), 1u);
+    EXPECT_EQ(providers.child(0).text, "E19.2 ARD");
+    session.markChanged();
+    ASSERT_TRUE(session.save()) << ui.logText();
+    EXPECT_NE(test::ReadFile(dir.path() / "bouquets").find("E19.2 ARD"), std::string::npos);
+
+    ASSERT_TRUE(session.openFolder(dir.str())) << ui.logText();
+    ASSERT_EQ(session.set().tree.providers().size(), 1u);
+    EXPECT_EQ(session.set().tree.providers().child(0).text, "E19.2 ARD");
+    EXPECT_EQ(session.set().cdsFBQ.size(), 2u);
+    const int changedBefore = hooks.changed;
+    PrefixResult second = run();
+    EXPECT_EQ(second.prefixed, 0);
+    EXPECT_EQ(session.set().tree.providers().child(0).text, "E19.2 ARD");
+    EXPECT_EQ(session.set().cdsFBQ.size(), 2u);
+    EXPECT_EQ(hooks.changed, changedBefore);
 }
 
 }  // namespace
