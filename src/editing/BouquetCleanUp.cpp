@@ -142,22 +142,20 @@ PrefixResult PrefixBouquetsWithPosition(ListsContext& c) {
     });
     c.ui.showWait(WaitCommand::Init, 0, static_cast<int>(table.size()), 0);
 
-    std::vector<EntryRow> work;
+    // The work table: the new provider rows, a row dropped when its bouquet already holds the
+    // identity (the table's own key index tells).
+    EntryTable work;
     work.reserve(table.size());
-    std::unordered_set<EntryKey, EntryKeyHash> inWork;
-    inWork.reserve(table.size());
     std::unordered_set<int32_t> processed;
-    std::unordered_set<int32_t> filled;
     PrefixResult result;
     bool limitReached = false;
     bool nodesAdded = false;
     size_t movedRows = 0;
-    // The table is rebuilt from the work rows, so rows are moved there, not copied.
+    // The table is replaced by the work table, so rows are moved there, not copied.
     auto take = [&](EntryRow& row, int32_t setNr) {
-        if (!inWork.insert(EntryKey{setNr, row.key()}).second) return;
+        if (work.find(setNr, row.key()) >= 0) return;
         row.SetNr = setNr;
-        work.push_back(std::move(row));
-        filled.insert(setNr);
+        work.append(std::move(row));
     };
     // The bouquet each (old bouquet, position) goes to; none when it cannot be made.
     std::unordered_map<uint64_t, std::optional<int32_t>> targets;
@@ -198,6 +196,7 @@ PrefixResult PrefixBouquetsWithPosition(ListsContext& c) {
     const bool anyScanMade =
         std::any_of(table.rows().begin(), table.rows().end(), [](const EntryRow& e) { return e.SetNr >= 0; });
     size_t done = 0;
+    int32_t lastProcessed = 0;
     for (size_t p : order) {
         if (!anyScanMade) break;
         if (++done % kProgressStep == 0) c.ui.showWait(WaitCommand::Pos, 0, 0, static_cast<int>(done));
@@ -206,7 +205,8 @@ PrefixResult PrefixBouquetsWithPosition(ListsContext& c) {
             take(row, row.SetNr);
             continue;
         }
-        processed.insert(row.SetNr);
+        if (processed.empty() || lastProcessed != row.SetNr) processed.insert(row.SetNr);
+        lastProcessed = row.SetNr;
         const ServiceRow* service = set.cdsSERV.get(row.key());
         const std::optional<int32_t> target = service ? targetFor(row.SetNr, service->servPos) : std::nullopt;
         if (!target) {
@@ -220,16 +220,12 @@ PrefixResult PrefixBouquetsWithPosition(ListsContext& c) {
 
     const bool moved = movedRows > 0;
     if (!processed.empty()) {
-        EntryTable fresh;
-        fresh.reserve(work.size());
-        for (EntryRow& row : work)
-            fresh.append(std::move(row));
-        table = std::move(fresh);
+        table = std::move(work);
         // The split bouquets are empty now, unless rows had to stay or others were moved in.
         c.tree.clearSelection();
         for (size_t i = root.size(); i-- > 0;) {
             const int32_t number = root.child(i).data.Number;
-            if (processed.count(number) != 0 && filled.count(number) == 0) root.remove(i);
+            if (processed.count(number) != 0 && !table.hasSet(number)) root.remove(i);
         }
         nodesAdded = true;
     }
