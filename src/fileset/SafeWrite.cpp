@@ -247,6 +247,38 @@ bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_vi
     return WriteSetFile(folder, name, content, options, session, ui, error);
 }
 
+bool CopyOverFile(const SetFolder& folder, std::string_view source, std::string_view target,
+                  std::string* error) {
+    if (!IsPlainFileName(source) || !IsPlainFileName(target)) {
+        if (error)
+            *error = "not a plain file name: " + std::string(IsPlainFileName(source) ? target : source);
+        return false;
+    }
+    const std::filesystem::path from = folder.path(source);
+    const std::filesystem::path to = folder.path(target);
+    struct stat st {};
+    if (::stat(from.c_str(), &st) != 0) {
+        SetError(error, from, errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetError(error, from, EISDIR);
+        return false;
+    }
+    std::filesystem::path tmp, failed;
+    if (!CopyToTemp(folder, from, st, tmp, failed)) {
+        SetError(error, failed, errno);
+        return false;
+    }
+    if (::rename(tmp.c_str(), to.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        SetError(error, to, err);
+        return false;
+    }
+    return true;
+}
+
 bool SyncFolder(const SetFolder& folder, std::string* error) {
     const std::filesystem::path dir(folder.dir());
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -48,6 +48,12 @@ bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_vi
 bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
                   const FileSetOptions& options, UiPort& ui, std::string* error);
 
+// Puts a copy of folder/source in place of folder/target: the copy goes to a temporary file (with
+// the source's mode and times), is flushed, and is renamed over the target, so the target is never
+// missing and stays as it was when the copy fails (false, with the path and message in *error).
+bool CopyOverFile(const SetFolder& folder, std::string_view source, std::string_view target,
+                  std::string* error);
+
 // Flushes the folder's entries (renames, links, removals) to disk; once at the end of a save.
 bool SyncFolder(const SetFolder& folder, std::string* error);
 

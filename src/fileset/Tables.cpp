@@ -164,12 +164,19 @@ void EntryTable::append(EntryRow row) {
     size_t i = rows_.size();
     if (!keyDirty_) byKey_.tryEmplace(EntryKey{row.SetNr, row.key()}, i);
     if (!setDirty_) indexInSet(row, i);
+    if (identityBuilt_) byIdentity_[row.key()].push_back(i);
     rows_.push_back(std::move(row));
+}
+
+void EntryTable::dropIdentityIndex() const {
+    byIdentity_.clear();
+    identityBuilt_ = false;
 }
 
 void EntryTable::appendDeferred(EntryRow row) {
     rows_.push_back(std::move(row));
     keyDirty_ = setDirty_ = true;
+    dropIdentityIndex();
 }
 
 void EntryTable::clear() {
@@ -177,6 +184,7 @@ void EntryTable::clear() {
     byKey_.clear();
     bySet_.clear();
     keyDirty_ = setDirty_ = false;
+    dropIdentityIndex();
 }
 
 void EntryTable::reserve(size_t n) {
@@ -185,6 +193,7 @@ void EntryTable::reserve(size_t n) {
 
 void EntryTable::reindex() {
     keyDirty_ = setDirty_ = true;
+    dropIdentityIndex();
 }
 
 size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
@@ -192,8 +201,9 @@ size_t EntryTable::eraseRows(const std::vector<bool>& marked) {
     const std::vector<size_t> moved = Compact(rows_, marked);
     const size_t removed = before - rows_.size();
     if (removed == 0) return removed;
-    // The bouquets' positions follow the rows in place; the identity index is built at its next use.
+    // The bouquets' positions follow the rows in place; the identity indexes are built at their next use.
     keyDirty_ = true;
+    dropIdentityIndex();
     if (setDirty_) return removed;
     for (auto& [setNr, set] : bySet_) {
         size_t out = 0;
@@ -246,6 +256,24 @@ bool EntryTable::hasSet(int32_t setNr) const {
     return it != bySet_.end() && !it->second.rows.empty();
 }
 
+size_t EntryTable::countOfSet(int32_t setNr) const {
+    ensureSetIndex();
+    auto it = bySet_.find(setNr);
+    return it == bySet_.end() ? 0 : it->second.rows.size();
+}
+
+const std::vector<size_t>& EntryTable::rowsWithKey(const ServiceKey& key) const {
+    static const std::vector<size_t> kNone;
+    if (!identityBuilt_) {
+        byIdentity_.reserve(rows_.size());
+        for (size_t i = 0; i < rows_.size(); ++i)
+            byIdentity_[rows_[i].key()].push_back(i);
+        identityBuilt_ = true;
+    }
+    auto it = byIdentity_.find(key);
+    return it == byIdentity_.end() ? kNone : it->second;
+}
+
 size_t EntryTable::numberedCount(int32_t setNr) const {
     ensureSetIndex();
     auto it = bySet_.find(setNr);
@@ -285,6 +313,7 @@ void EntryTable::replaceSet(int32_t setNr, std::vector<EntryRow> rows) {
         // The bouquet's positions take the new rows in order; its identities are indexed anew, the
         // first row of an identity first.
         SetRows& set = it->second;
+        dropIdentityIndex();
         if (!keyDirty_) {
             for (size_t p : set.rows)
                 byKey_.erase(EntryKey{setNr, rows_[p].key()});

@@ -345,6 +345,10 @@ class EntryTable {
     // Row positions of one bouquet in ascending SeqNr (stable for equal numbers).
     std::vector<size_t> rowsOfSet(int32_t setNr) const;
     bool hasSet(int32_t setNr) const;
+    // Number of rows of one bouquet, markers included.
+    size_t countOfSet(int32_t setNr) const;
+    // Row positions with that identity in any bouquet, in table order (built on first use).
+    const std::vector<size_t>& rowsWithKey(const ServiceKey& key) const;
     // The rows of one bouquet that carry a channel number (every kind but m).
     size_t numberedCount(int32_t setNr) const;
     // Replaces the rows of one bouquet by these, in their order, each given that set number. The
@@ -366,6 +370,10 @@ class EntryTable {
     mutable std::unordered_map<int32_t, SetRows> bySet_;
     mutable bool keyDirty_ = false;
     mutable bool setDirty_ = false;
+    // Identity -> rows of every bouquet; built at its first use, dropped by any change of identities.
+    void dropIdentityIndex() const;
+    mutable std::unordered_map<ServiceKey, std::vector<size_t>, ServiceKeyHash> byIdentity_;
+    mutable bool identityBuilt_ = false;
 };
 
 // cdsLock.

@@ -1,0 +1,16 @@
+# The video panel's programme hint against the web interface's stand-in.
+kestrova_add_gtest(test_programme_hint
+  LABELS periphery web
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_programme_hint.cpp
+  LIBS kestrova_receiver kestrova_webpeers)
+
+# The same through the web worker and the Qt event loop.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
+  add_executable(periphery_test_ui_video_hint ${CMAKE_CURRENT_LIST_DIR}/test_ui_video_hint.cpp)
+  target_link_libraries(periphery_test_ui_video_hint PRIVATE kestrova_receiver_ui kestrova_webpeers Qt6::Test)
+  set_target_properties(periphery_test_ui_video_hint PROPERTIES AUTOMOC ON
+    AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui")
+  add_test(NAME periphery_test_ui_video_hint COMMAND periphery_test_ui_video_hint)
+  set_tests_properties(periphery_test_ui_video_hint PROPERTIES LABELS "periphery;web"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()
