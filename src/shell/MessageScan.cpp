@@ -199,6 +199,12 @@ void MessageScanner::addSource(std::string_view path, std::string_view text) {
             t[i + 2].kind == Kind::String) {
             constants_[t[i].text].push_back(t[i + 2].text);
         }
+        // A message marked for a later translation.
+        if (t[i].kind == Kind::Identifier && t[i].text == "KESTROVA_TR_NOOP" && IsPunct(t[i + 1], "(") &&
+            i + 2 < t.size() && t[i + 2].kind == Kind::String) {
+            uses_.push_back({fileWindow, t[i + 2].text, {}, file});
+            continue;
+        }
         if (t[i].kind != Kind::Identifier || !IsTranslationCall(t[i].text) || !IsPunct(t[i + 1], "(")) continue;
         // A definition or declaration (`std::string tr(std::string_view english…)`) is not a call.
         if (i > 0 && (t[i - 1].kind == Kind::Identifier || IsPunct(t[i - 1], "::")) &&

@@ -9,6 +9,7 @@
 //                                      window its own ztLngTrns("FormX", english…) passes; else FormMain.
 // The text argument may be string literals (adjacent ones joined, a ?: choosing between them) or a
 // named constant defined with a string literal in any scanned file (`kName = "…"`, `.name = "…"`).
+// KESTROVA_TR_NOOP("text") marks a message translated later (a table of titles) for the file's window.
 // Texts built at run time are not found.
 #include <map>
 #include <set>

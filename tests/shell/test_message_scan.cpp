@@ -37,6 +37,7 @@ void f(UiPort& ui, bool tv, const Texts& texts) {
     translator.ztLngTrns("FormFTP", "Receiving %", {x});
     std::string tr(std::string_view english);  // a declaration
 }
+const char* kTitles[] = {KESTROVA_TR_NOOP("Satpos")};
 )"},
         {"TFormThing.cpp", R"(
 constexpr const char* kWindow = "FormThing";
@@ -56,6 +57,7 @@ void TFormThing::go() { errorBox(ztLngTrns("Thing failed")); main_.port().tr("Ma
                         "mFormFTP.message.Receiving %",
                         "mFormThing.message.Thing failed",
                         "mFormMain.message.Main text",
+                        "mFormMain.message.Satpos",
                     }));
 }
 

@@ -29,23 +29,10 @@ TextWidth MenuWidth() {
 
 }  // namespace
 
-QStringList ServiceColumnTitles() {
-    return {"Service", "Package", "Type",    "Ch.Nr.", "Satellite", "Frequency", "Pol",  "Symbolrate",
-            "FEC",     "System",  "Modulation", "SatPos", "SID",   "TSID",      "NID",  "Type",
-            "VPID",    "APID",    "TPID",    "PPID",   "3PID",      "Namespace", "Flags", "AceNr"};
-}
-
-QStringList ContentsColumnTitles() {
-    return {"Nr.", "Service", "Type", "Satpos"};
-}
-
-QStringList TranslatedTitles(const QStringList& english, const Translator& translator) {
+QStringList TranslatedTitles(const std::vector<const char*>& english, const Translator& translator) {
     QStringList out;
-    for (const QString& title : english) {
-        const QByteArray bytes = title.toUtf8();
-        out.append(QString::fromStdString(
-            translator.ztLngTrns("FormMain", std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))));
-    }
+    for (const char* title : english)
+        out.append(QString::fromStdString(translator.ztLngTrns("FormMain", title)));
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -14,12 +15,9 @@ class Translator;
 
 namespace kestrova::ui {
 
-// The English titles of the services list (column-collection order 0 to 23) and of the bouquet
-// contents list (0 to 3); each passes through the translation with the main window's name.
-QStringList ServiceColumnTitles();
-QStringList ContentsColumnTitles();
-// lvServColumnsAdjust: the translated titles.
-QStringList TranslatedTitles(const QStringList& english, const Translator& translator);
+// lvServColumnsAdjust: the titles of a list (ServicesColumnTitles, ContentsColumnTitles of
+// ListModels.h) translated with the main window's name.
+QStringList TranslatedTitles(const std::vector<const char*>& english, const Translator& translator);
 
 // The system's menu font, used to measure menu texts.
 QFont GetSystemFont();

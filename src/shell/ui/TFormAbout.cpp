@@ -30,6 +30,9 @@ TFormAbout::TFormAbout(const std::string& version, QWidget* parent)
 TFormAbout::~TFormAbout() = default;
 
 bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
+    const bool link = watched == ui_->lblWebsite || watched == ui_->lblEmail;
+    // A press on a link must not reach the box, which closes on a press anywhere else.
+    if (link && event->type() == QEvent::MouseButtonPress) return true;
     if (event->type() != QEvent::MouseButtonRelease) return QDialog::eventFilter(watched, event);
     if (watched == ui_->lblWebsite)
         QDesktopServices::openUrl(QUrl(QString::fromStdString(WebsiteAddress())));

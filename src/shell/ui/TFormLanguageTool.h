@@ -3,6 +3,7 @@
 // file of its folder. Its own texts and messages are English only.
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "LanguageTool.h"

@@ -27,6 +27,8 @@ VersionCheckPorts SystemVersionCheckPorts();
 
 // What the check works with; the servers and the outside world can be replaced (tests).
 struct VersionCheckEnv {
+    VersionCheckEnv(Config& c, SettingsStore& s, UiPort& u) : config(c), store(s), ui(u) {}
+
     Config& config;
     SettingsStore& store;
     UiPort& ui;
