@@ -414,6 +414,12 @@ void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& c,
     store.sync();
 }
 
+void ReadSkinSettings(SettingsStore& store, SecretStore& secrets, Config& c) {
+    Reader r(store, secrets, c);
+    r.readAll({"Skinv6", "SkinHue", "SkinSaturation", "SkinBrightness"});
+    store.sync();
+}
+
 void WriteConfiguration(SettingsStore& store, SecretStore& secrets, const Config& c) {
     for (const SettingDef& d : ConfigSchema()) {
         if (d.group != 1 && d.group != 3 && d.group != 4 && d.group != 5 && d.group != 8) continue;

@@ -174,6 +174,10 @@ void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& confi
                        const QString& predecessorPath);
 void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& config);
 
+// Reads the skin values alone (the splash applies the skin before the rest of the configuration is
+// read); a missing "Skinv6" is written with its default.
+void ReadSkinSettings(SettingsStore& store, SecretStore& secrets, Config& config);
+
 // Writes every option the options dialog edits: connection, folders, switches, numbers, colours,
 // lists and the skin (not the window layout, the stored profiles or "LastUsedDirectory").
 void WriteConfiguration(SettingsStore& store, SecretStore& secrets, const Config& config);

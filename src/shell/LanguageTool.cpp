@@ -21,8 +21,10 @@ std::string Lower(std::string_view s) {
 }
 
 std::string Trim(std::string_view s) {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -43,7 +45,8 @@ std::string Format(std::chrono::system_clock::time_point now, const char* patter
 bool SplitEntry(std::string_view line, LanguageEntry& e) {
     if (line.empty() || (line[0] != 'p' && line[0] != 'm')) return false;
     const size_t eq = line.find('=');
-    const std::string_view key = line.substr(1, eq == std::string_view::npos ? std::string_view::npos : eq - 1);
+    const std::string_view key =
+        line.substr(1, eq == std::string_view::npos ? std::string_view::npos : eq - 1);
     e.type = line[0];
     const size_t dot1 = key.find('.');
     e.window = std::string(key.substr(0, dot1));
@@ -53,7 +56,12 @@ bool SplitEntry(std::string_view line, LanguageEntry& e) {
     e.property = dot2 == std::string_view::npos ? std::string() : std::string(rest.substr(dot2 + 1));
     const std::string value = eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
     e.english = e.type == 'm' ? e.property : value;
-    e.key = std::string(1, e.type).append(e.window).append(".").append(e.component).append(".").append(e.property);
+    e.key = std::string(1, e.type)
+                .append(e.window)
+                .append(".")
+                .append(e.component)
+                .append(".")
+                .append(e.property);
     if (e.type == 'm') e.property.clear();
     return true;
 }

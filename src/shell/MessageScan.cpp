@@ -33,10 +33,18 @@ std::string Decode(std::string_view body) {
         }
         const char e = body[++i];
         switch (e) {
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 'r': out.push_back('\r'); break;
-            default: out.push_back(e); break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            default:
+                out.push_back(e);
+                break;
         }
     }
     return out;
@@ -49,7 +57,8 @@ std::vector<Token> Tokenize(std::string_view s) {
     while (i < s.size()) {
         const char c = s[i];
         if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-            while (i < s.size() && s[i] != '\n') ++i;
+            while (i < s.size() && s[i] != '\n')
+                ++i;
             continue;
         }
         if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
@@ -86,7 +95,8 @@ std::vector<Token> Tokenize(std::string_view s) {
         }
         if (c == '"') {
             size_t j = i + 1;
-            while (j < s.size() && s[j] != '"' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+            while (j < s.size() && s[j] != '"' && s[j] != '\n')
+                j += s[j] == '\\' ? size_t{2} : size_t{1};
             std::string text = Decode(s.substr(i + 1, std::min(j, s.size()) - i - 1));
             if (lastWasString)
                 tokens.back().text += text;
@@ -99,14 +109,16 @@ std::vector<Token> Tokenize(std::string_view s) {
         lastWasString = false;
         if (c == '\'') {
             size_t j = i + 1;
-            while (j < s.size() && s[j] != '\'' && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+            while (j < s.size() && s[j] != '\'' && s[j] != '\n')
+                j += s[j] == '\\' ? size_t{2} : size_t{1};
             tokens.push_back({Kind::Other, std::string(s.substr(i, j + 1 - i))});
             i = j + 1;
             continue;
         }
         if (IdentStart(c)) {
             size_t j = i;
-            while (j < s.size() && IdentChar(s[j])) ++j;
+            while (j < s.size() && IdentChar(s[j]))
+                ++j;
             // A literal's prefix (u8"…", L"…") belongs to the literal.
             if (j < s.size() && s[j] == '"' && (s.substr(i, j - i) == "u8" || s.substr(i, j - i) == "L")) {
                 i = j;
@@ -118,7 +130,8 @@ std::vector<Token> Tokenize(std::string_view s) {
         }
         if (c >= '0' && c <= '9') {
             size_t j = i;
-            while (j < s.size() && (IdentChar(s[j]) || s[j] == '.' || s[j] == '\'')) ++j;
+            while (j < s.size() && (IdentChar(s[j]) || s[j] == '.' || s[j] == '\''))
+                ++j;
             tokens.push_back({Kind::Other, std::string(s.substr(i, j - i))});
             i = j;
             continue;
@@ -205,7 +218,8 @@ void MessageScanner::addSource(std::string_view path, std::string_view text) {
             uses_.push_back({fileWindow, t[i + 2].text, {}, file});
             continue;
         }
-        if (t[i].kind != Kind::Identifier || !IsTranslationCall(t[i].text) || !IsPunct(t[i + 1], "(")) continue;
+        if (t[i].kind != Kind::Identifier || !IsTranslationCall(t[i].text) || !IsPunct(t[i + 1], "("))
+            continue;
         // A definition or declaration (`std::string tr(std::string_view english…)`) is not a call.
         if (i > 0 && (t[i - 1].kind == Kind::Identifier || IsPunct(t[i - 1], "::")) &&
             t[i - 1].text != "return")

@@ -29,7 +29,8 @@ struct Fd {
 };
 
 int ElapsedMs(Clock::time_point start) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 std::uint16_t Checksum(const unsigned char* data, size_t len) {
@@ -53,8 +54,13 @@ int Echo(int fd, bool raw, const sockaddr_in& to, int timeoutMs) {
     static std::atomic<std::uint16_t> sequence{1};
     const std::uint16_t id = static_cast<std::uint16_t>(::getpid() & 0xFFFF);
     const std::uint16_t seq = sequence++;
-    unsigned char packet[8] = {ICMP_ECHO, 0, 0, 0, static_cast<unsigned char>(id >> 8),
-                               static_cast<unsigned char>(id & 0xFF), static_cast<unsigned char>(seq >> 8),
+    unsigned char packet[8] = {ICMP_ECHO,
+                               0,
+                               0,
+                               0,
+                               static_cast<unsigned char>(id >> 8),
+                               static_cast<unsigned char>(id & 0xFF),
+                               static_cast<unsigned char>(seq >> 8),
                                static_cast<unsigned char>(seq & 0xFF)};
     const std::uint16_t sum = Checksum(packet, sizeof packet);
     packet[2] = static_cast<unsigned char>(sum >> 8);

@@ -193,7 +193,8 @@ class ExtrasUiTest : public QObject {
         QVERIFY(out[0].endsWith("Del") && out[1].endsWith("Enter"));
         const int del = width(out[0].left(out[0].size() - 3));
         const int enter = width(out[1].left(out[1].size() - 5));
-        QVERIFY2(qAbs(del - enter) <= fm.horizontalAdvance(' '), qPrintable(QString("%1 %2").arg(del).arg(enter)));
+        QVERIFY2(qAbs(del - enter) <= fm.horizontalAdvance(' '),
+                 qPrintable(QString("%1 %2").arg(del).arg(enter)));
         QCOMPARE(out[2], QString("Plain item"));
         // Formatting again changes nothing.
         int again = 0;
@@ -345,7 +346,8 @@ class ExtrasUiTest : public QObject {
         WhenModal([&seen](QWidget* m) {
             auto* d = qobject_cast<TFormNewVersion*>(m);
             seen = true;
-            QCOMPARE(d->notes()->toPlainText(), QString("You are already running the latest version of Kestrova."));
+            QCOMPARE(d->notes()->toPlainText(),
+                     QString("You are already running the latest version of Kestrova."));
             QVERIFY(!d->skipButton()->isEnabled());
             d->reject();
         });
@@ -378,8 +380,9 @@ class ExtrasUiTest : public QObject {
             return FetchResult{false, {}, "SSL certificate problem\r\nself-signed"};
         };
         runCheckForUpdate(nullptr, e, true);
-        QCOMPARE(QString::fromStdString(ui_.boxes.back()),
-                 QString("Unable to complete Kestrova Version Check (SSL certificate problem - self-signed)"));
+        QCOMPARE(
+            QString::fromStdString(ui_.boxes.back()),
+            QString("Unable to complete Kestrova Version Check (SSL certificate problem - self-signed)"));
     }
 
     void theFirstStartQuestion() {
@@ -429,7 +432,8 @@ class ExtrasUiTest : public QObject {
         QFile::setPermissions(notes, QFile::permissions(notes));
         QFile touched(notes);
         QVERIFY(touched.open(QIODevice::ReadWrite));
-        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+        QVERIFY(
+            touched.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
         touched.close();
         answer(true);
         showReleaseNotesAtStart(nullptr, e);
@@ -475,7 +479,9 @@ class ExtrasUiTest : public QObject {
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(text);
         };
-        write("English.lng", "V1.0.0.0\r\nD2026-01-01 00:00:00\r\nmFormMain.message.Open=\r\npFormMain.tbSave.Hint=Save\r\n");
+        write(
+            "English.lng",
+            "V1.0.0.0\r\nD2026-01-01 00:00:00\r\nmFormMain.message.Open=\r\npFormMain.tbSave.Hint=Save\r\n");
         write("Deutsch.lng", "V1.0.0.0\r\nD2026-01-02 00:00:00\r\npFormMain.tbSave.Hint=Speichern\r\n");
         TFormLanguageTool tool(*store_, 0xEBEBEB, lng.path());
         QStringList errors;
@@ -516,7 +522,9 @@ class ExtrasUiTest : public QObject {
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray text = saved.readAll();
         QVERIFY(text.startsWith("V1.0.0.0\r\nD"));
-        QVERIFY(text.contains("mFormMain.message.Open=\xc3\x96" "ffnen\r\npFormMain.tbSave.Hint=Speichern\r\n"));
+        QVERIFY(
+            text.contains("mFormMain.message.Open=\xc3\x96"
+                          "ffnen\r\npFormMain.tbSave.Hint=Speichern\r\n"));
         QCOMPARE(QDir(lng.path()).entryList({"Deutsch.lng.*.save"}).size(), 1);
 
         // Closing with unsaved changes asks; Cancel keeps the window.

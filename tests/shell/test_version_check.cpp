@@ -49,7 +49,8 @@ TEST(VersionTupleTest, ComparesAsWholeNumbers) {
 
 TEST(VersionFileTest, TakesTheSectionBetweenHeaderAndEnd) {
     VersionFile f = ParseVersionFile(
-        "junk\r\nKestrova Version Info 2026\r\n v6.1.0.0\r\nnote one\r\nnote two\r\nnot shown\r\n---end---\r\nafter\r\n");
+        "junk\r\nKestrova Version Info 2026\r\n v6.1.0.0\r\nnote one\r\nnote two\r\nnot "
+        "shown\r\n---end---\r\nafter\r\n");
     ASSERT_EQ(f.status, VersionFile::Status::Ok);
     EXPECT_EQ(f.newest, "6.1.0.0");
     EXPECT_EQ(f.notes, (std::vector<std::string>{"note one", "note two"}));
@@ -62,9 +63,11 @@ TEST(VersionFileTest, TakesTheSectionBetweenHeaderAndEnd) {
     EXPECT_EQ(ParseVersionFile("").status, VersionFile::Status::NotFound);
     EXPECT_EQ(ParseVersionFile("Kestrova Version Info").status, VersionFile::Status::NotFound);
     EXPECT_EQ(ParseVersionFile("a\nb\nc\n").status, VersionFile::Status::Invalid);
-    EXPECT_EQ(ParseVersionFile("Kestrova Version Info\n---end---\n6.0\n").status, VersionFile::Status::Invalid);
+    EXPECT_EQ(ParseVersionFile("Kestrova Version Info\n---end---\n6.0\n").status,
+              VersionFile::Status::Invalid);
     // An end line before the header ends the scan.
-    EXPECT_EQ(ParseVersionFile("---end---\nKestrova Version Info\n6.0.0.0\n").status, VersionFile::Status::Invalid);
+    EXPECT_EQ(ParseVersionFile("---end---\nKestrova Version Info\n6.0.0.0\n").status,
+              VersionFile::Status::Invalid);
 }
 
 std::string File(const std::string& version) {
@@ -83,13 +86,35 @@ TEST(VersionVerdictTest, ShowsTheDialogAsTheRulesSay) {
         {"automatic, same", false, File("6.0.2.0"), {}, false, false, false},
         {"manual, same", true, File("6.0.2.0"), {}, false, true, false},
         {"manual, older", true, File("6.0.1.0"), {}, false, true, false},
-        {"automatic, skipped", false, File("6.1.0.0"), {VersionToNumber("6.1.0.0"), "6.1.0.0"}, true, false, true},
-        {"automatic, beyond skip", false, File("6.2.0.0"), {VersionToNumber("6.1.0.0"), "6.1.0.0"}, true, true,
+        {"automatic, skipped",
+         false,
+         File("6.1.0.0"),
+         {VersionToNumber("6.1.0.0"), "6.1.0.0"},
+         true,
+         false,
+         true},
+        {"automatic, beyond skip",
+         false,
+         File("6.2.0.0"),
+         {VersionToNumber("6.1.0.0"), "6.1.0.0"},
+         true,
+         true,
          false},
         // Tuples, not the weighted sum: 6.1.100.0 would weigh as 6.2.0.0.
-        {"automatic, skip compared as tuple", false, File("6.2.0.0"), {VersionToNumber("6.1.100.0"), "6.1.100.0"},
-         true, true, false},
-        {"manual, skipped", true, File("6.1.0.0"), {VersionToNumber("6.1.0.0"), "6.1.0.0"}, true, true, false},
+        {"automatic, skip compared as tuple",
+         false,
+         File("6.2.0.0"),
+         {VersionToNumber("6.1.100.0"), "6.1.100.0"},
+         true,
+         true,
+         false},
+        {"manual, skipped",
+         true,
+         File("6.1.0.0"),
+         {VersionToNumber("6.1.0.0"), "6.1.0.0"},
+         true,
+         true,
+         false},
     };
     for (const Case& c : cases) {
         VersionFetch fetch;
@@ -244,8 +269,9 @@ class VersionServerPeer {
         cert_ = dir + "/cert.pem";
         key_ = dir + "/key.pem";
         otherCert_ = dir + "/other.pem";
-        const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                                 "-addext subjectAltName=IP:127.0.0.1 2>/dev/null ";
+        const std::string make =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+            "-addext subjectAltName=IP:127.0.0.1 2>/dev/null ";
         if (!Run(make + "-keyout '" + key_ + "' -out '" + cert_ + "'") ||
             !Run(make + "-keyout '" + dir + "/other.key' -out '" + otherCert_ + "'"))
             return;
@@ -279,7 +305,9 @@ class VersionServerPeer {
         }
     }
     bool ok() const { return port_ > 0; }
-    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(port_) + path;
+    }
     FetchOptions options(bool trusted = true) const {
         FetchOptions o;
         o.connectMs = 1500;

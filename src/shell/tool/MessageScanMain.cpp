@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
         for (const std::string& key : missing)
             std::fprintf(stderr, "missing in %s: %s\n", file.c_str(), key.c_str());
         if (!missing.empty()) {
-            std::fprintf(stderr, "%zu message(s) missing; regenerate with: cmake --build --preset release "
-                                 "--target update_english_lng\n", missing.size());
+            std::fprintf(stderr,
+                         "%zu message(s) missing; regenerate with: cmake --build --preset release "
+                         "--target update_english_lng\n",
+                         missing.size());
             return 1;
         }
         std::printf("%zu messages, all in %s\n", scan.keys.size(), file.c_str());
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
     std::string date = Now();
     for (const std::string& line : existing)
         if (!line.empty() && (line[0] == 'D' || line[0] == 'd')) date = line.substr(1);
-    std::vector<std::string> lines = kestrova::EnglishFileLines(scan, existing, kestrova::GetAppVersion(), date);
+    std::vector<std::string> lines =
+        kestrova::EnglishFileLines(scan, existing, kestrova::GetAppVersion(), date);
     std::vector<std::string> oldBody, newBody;
     for (const std::string& l : existing)
         if (!l.empty() && l[0] != 'D' && l[0] != 'd') oldBody.push_back(l);

@@ -87,10 +87,12 @@ void CountdownDialog::tick() {
 TFormSearchInfo::TFormSearchInfo(QWidget* parent) : CountdownDialog("FormSearchInfo", 15, 0, parent) {
     const QStringList lines{
         QStringLiteral("Use enhanced filter expressions (SQL style):"),
-        QStringLiteral("% as substitute for zero or more characters (e.g. %sky% shows all services with \"sky\" "
-                       "in name),"),
-        QStringLiteral("_ as substitute for exactly one character (e.g. _sky_ in package filter shows services of "
-                       "provider \"BSkyB\")"),
+        QStringLiteral(
+            "% as substitute for zero or more characters (e.g. %sky% shows all services with \"sky\" "
+            "in name),"),
+        QStringLiteral(
+            "_ as substitute for exactly one character (e.g. _sky_ in package filter shows services of "
+            "provider \"BSkyB\")"),
         QStringLiteral("\\ as escape character (e.g. %\\%% shows all services with \"%\" in name)")};
     auto* layout = new QVBoxLayout(this);
     int widest = 0;
@@ -114,9 +116,10 @@ TFormDevInfo::TFormDevInfo(QWidget* parent) : CountdownDialog("FormDevInfo", 20,
     setWindowTitle(QStringLiteral("Note of the developer"));
     auto* layout = new QVBoxLayout(this);
     QLabel* text = PlainLabel(
-        QStringLiteral("Kestrova is free and developed in spare time.\n"
-                       "If you like the program and use it often, please consider supporting its development\n"
-                       "with a voluntary donation; details are on the Kestrova website.\n\nThank you!"),
+        QStringLiteral(
+            "Kestrova is free and developed in spare time.\n"
+            "If you like the program and use it often, please consider supporting its development\n"
+            "with a voluntary donation; details are on the Kestrova website.\n\nThank you!"),
         this, QStringLiteral("lblDevInfo1"));
     layout->addWidget(text);
     check_->setObjectName(QStringLiteral("cbNoDevInfo"));

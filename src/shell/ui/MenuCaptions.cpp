@@ -75,7 +75,8 @@ int FormatPopupMenu(QMenu* menu) {
     int last = 0;
     const QStringList formatted = FormatPopupCaptions(captions, MenuWidth(), &last);
     for (qsizetype i = 0; i < actions.size(); ++i)
-        if (!actions[i]->isSeparator() && actions[i]->text() != formatted[i]) actions[i]->setText(formatted[i]);
+        if (!actions[i]->isSeparator() && actions[i]->text() != formatted[i])
+            actions[i]->setText(formatted[i]);
     return last;
 }
 

@@ -101,8 +101,8 @@ QPalette SkinPalette(const QString& name, int hue, int saturation, int brightnes
     p.setColor(QPalette::ToolTipText, col(d->text));
     p.setColor(QPalette::PlaceholderText, col(d->windowText).lighter(160));
     p.setColor(QPalette::Link, col(d->highlight));
-    const QColor disabled = col(d->windowText).value() > 128 ? col(d->windowText).darker(170)
-                                                              : col(d->windowText).lighter(300);
+    const QColor disabled =
+        col(d->windowText).value() > 128 ? col(d->windowText).darker(170) : col(d->windowText).lighter(300);
     p.setColor(QPalette::Disabled, QPalette::WindowText, disabled);
     p.setColor(QPalette::Disabled, QPalette::Text, disabled);
     p.setColor(QPalette::Disabled, QPalette::ButtonText, disabled);
@@ -121,7 +121,8 @@ QString ApplySkin(const QString& name, int hue, int saturation, int brightness) 
     const NativeLook& native = Native();
     const SkinDef* d = Find(name);
     const QString style = SkinStyle(name);
-    if (QApplication::style() == nullptr || QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0)
+    if (QApplication::style() == nullptr ||
+        QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(style);
     QApplication::setPalette(SkinPalette(name, hue, saturation, brightness, native.palette));
     return d ? QString::fromLatin1(d->name) : QString::fromLatin1(kNoSkin);

@@ -122,7 +122,8 @@ TFormLanguageTool::TFormLanguageTool(SettingsStore& store, int rowColor, const Q
     bottom->addWidget(totals);
     auto* show = new QGroupBox(QStringLiteral("Show entries"), this);
     auto* showLayout = new QGridLayout(show);
-    const char* names[5] = {"Translated", "With identical text", "Not translated", "Screen values", "Messages"};
+    const char* names[5] = {"Translated", "With identical text", "Not translated", "Screen values",
+                            "Messages"};
     for (int i = 0; i < 5; ++i) {
         filters_[i] = new QCheckBox(QLatin1String(names[i]), show);
         filters_[i]->setChecked(true);
@@ -137,11 +138,12 @@ TFormLanguageTool::TFormLanguageTool(SettingsStore& store, int rowColor, const Q
     connect(aSave_, &QAction::triggered, this, &TFormLanguageTool::aSaveExecute);
     connect(aExit_, &QAction::triggered, this, &TFormLanguageTool::close);
     connect(rebuild, &QPushButton::clicked, this, &TFormLanguageTool::bRebuildClick);
-    connect(lvLF_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-        if (filling_) return;
-        if (before) leaveRow(before);
-        selectRow(now);
-    });
+    connect(lvLF_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+                if (filling_) return;
+                if (before) leaveRow(before);
+                selectRow(now);
+            });
     connect(lvLF_->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         lvLF_->sortItems(column, Qt::AscendingOrder);
         if (lvLF_->currentItem()) lvLF_->scrollToItem(lvLF_->currentItem());
@@ -188,14 +190,16 @@ bool TFormLanguageTool::openFile(const QString& path) {
     LanguageToolModel next;
     const auto r = next.open(path.toStdString(), &why);
     if (r == LanguageToolModel::OpenResult::IsEnglishFile) {
-        error(QStringLiteral("You can't open the English language file since that file is the base for all "
-                             "language files"));
+        error(
+            QStringLiteral("You can't open the English language file since that file is the base for all "
+                           "language files"));
         return false;
     }
     if (r == LanguageToolModel::OpenResult::EnglishMissing) {
-        error(QStringLiteral("The file \"English.lng\" is missing in the directory of the language file you "
-                             "selected.\nYou have to have the English file in the same directory as the language "
-                             "file you want to edit!"));
+        error(QStringLiteral(
+            "The file \"English.lng\" is missing in the directory of the language file you "
+            "selected.\nYou have to have the English file in the same directory as the language "
+            "file you want to edit!"));
         return false;
     }
     if (r == LanguageToolModel::OpenResult::Unreadable) {
@@ -233,8 +237,9 @@ void TFormLanguageTool::paintRow(QTreeWidgetItem* item) {
         const QColor row(rowColor_ & 0xFF, (rowColor_ >> 8) & 0xFF, (rowColor_ >> 16) & 0xFF);
         const QColor list = lvLF_->palette().color(QPalette::Base);
         const int at = lvLF_->indexOfTopLevelItem(item);
-        colour = at % 2 ? row : QColor::fromRgb(qMax(0, list.red() - 1), qMax(0, list.green() - 1),
-                                                 qMax(0, list.blue() - 1));
+        colour = at % 2 ? row
+                        : QColor::fromRgb(qMax(0, list.red() - 1), qMax(0, list.green() - 1),
+                                          qMax(0, list.blue() - 1));
     }
     for (int c = 0; c < 5; ++c)
         item->setBackground(c, colour);

@@ -26,7 +26,8 @@ class TFormLanguageTool : public QDialog {
   public:
     // `rowColor` is the list's row colour (0x00BBGGRR as stored); `defaultFolder` the folder offered
     // before one was used.
-    TFormLanguageTool(SettingsStore& store, int rowColor, const QString& defaultFolder, QWidget* parent = nullptr);
+    TFormLanguageTool(SettingsStore& store, int rowColor, const QString& defaultFolder,
+                      QWidget* parent = nullptr);
     ~TFormLanguageTool() override;
 
     // Opens a translation as the Open command does after its file dialog; false when refused.

@@ -74,7 +74,9 @@ QString ReadText(const QString& path) {
 
 VersionCheckPorts SystemVersionCheckPorts() {
     VersionCheckPorts p;
-    p.ping = [](const VersionServer& s, int timeoutMs) { return Ping(s.host, timeoutMs, PortOfUrl(s.url)).rtt; };
+    p.ping = [](const VersionServer& s, int timeoutMs) {
+        return Ping(s.host, timeoutMs, PortOfUrl(s.url)).rtt;
+    };
     p.fetch = [](const std::string& url, long connectMs, long readMs) {
         FetchOptions o;
         o.connectMs = connectMs;
@@ -85,8 +87,8 @@ VersionCheckPorts SystemVersionCheckPorts() {
     return p;
 }
 
-TFormNewVersion::TFormNewVersion(VersionCheckEnv& env, const VersionVerdict& verdict, const QString& lastCheck,
-                                 QWidget* parent)
+TFormNewVersion::TFormNewVersion(VersionCheckEnv& env, const VersionVerdict& verdict,
+                                 const QString& lastCheck, QWidget* parent)
     : QDialog(parent), env_(env), verdict_(verdict) {
     setObjectName(QStringLiteral("FormNewVersion"));
     setWindowTitle(Q(env.ui.tr("Kestrova New version info")));
@@ -95,7 +97,8 @@ TFormNewVersion::TFormNewVersion(VersionCheckEnv& env, const VersionVerdict& ver
     grid->addWidget(PlainLabel(QStringLiteral("Your current version:"), this, "lCurVersionCaption"), 0, 0);
     lCurVersion_ = PlainLabel(Q(verdict.current), this, "_lCurVersion");
     grid->addWidget(lCurVersion_, 0, 1);
-    grid->addWidget(PlainLabel(QStringLiteral("Version available online:"), this, "lNewVersionCaption"), 1, 0);
+    grid->addWidget(PlainLabel(QStringLiteral("Version available online:"), this, "lNewVersionCaption"), 1,
+                    0);
     lNewVersion_ = PlainLabel(Q(verdict.newest), this, "_lNewVersion");
     grid->addWidget(lNewVersion_, 1, 1);
     layout->addLayout(grid);
@@ -121,8 +124,8 @@ TFormNewVersion::TFormNewVersion(VersionCheckEnv& env, const VersionVerdict& ver
     auto* options = new QGroupBox(QStringLiteral("Options for auto-check at Kestrova start-up"), this);
     options->setObjectName(QStringLiteral("gbOptions"));
     auto* optionsLayout = new QGridLayout(options);
-    optionsLayout->addWidget(PlainLabel(QStringLiteral("Number of days between automatic checks"), options, "lDays"),
-                             0, 0);
+    optionsLayout->addWidget(
+        PlainLabel(QStringLiteral("Number of days between automatic checks"), options, "lDays"), 0, 0);
     days_ = new QSpinBox(options);
     days_->setObjectName(QStringLiteral("_SpinEdit1"));
     days_->setRange(0, 31);
@@ -133,7 +136,8 @@ TFormNewVersion::TFormNewVersion(VersionCheckEnv& env, const VersionVerdict& ver
     lLastCheck_ = PlainLabel(lastCheck, options, "_lLastCheck");
     optionsLayout->addWidget(lLastCheck_, 2, 0, 1, 2);
     bSkipVersion_ = new QPushButton(
-        QStringLiteral("Skip this version in the auto-check at startup, but warn me when a next version is available"),
+        QStringLiteral(
+            "Skip this version in the auto-check at startup, but warn me when a next version is available"),
         options);
     bSkipVersion_->setObjectName(QStringLiteral("bSkipVersion"));
     bSkipVersion_->setEnabled(verdict.newer);
@@ -173,7 +177,8 @@ TFormNewVersion::TFormNewVersion(VersionCheckEnv& env, const VersionVerdict& ver
 
 void TFormNewVersion::bSkipVersionClick() {
     const std::int64_t n = VersionToNumber(verdict_.newest);
-    env_.store.writeInteger(kSkipNumber, static_cast<int>(std::min<std::int64_t>(n, std::numeric_limits<int>::max())));
+    env_.store.writeInteger(kSkipNumber,
+                            static_cast<int>(std::min<std::int64_t>(n, std::numeric_limits<int>::max())));
     env_.store.writeString(kSkipText, lNewVersion_->text());
     env_.store.sync();
     reject();
@@ -205,8 +210,8 @@ TFormReleaseNotes::TFormReleaseNotes(const QString& title, const QString& notes,
     memo_->setPlainText(notes);
     layout->addWidget(memo_, 1);
     layout->addWidget(
-        PlainLabel(QStringLiteral("Do you want to show this message again next time you start Kestrova?"), this,
-                   "lQuestion"));
+        PlainLabel(QStringLiteral("Do you want to show this message again next time you start Kestrova?"),
+                   this, "lQuestion"));
     auto* buttons = new QDialogButtonBox(this);
     auto* yes = buttons->addButton(Q(ui.tr("Yes")), QDialogButtonBox::YesRole);
     yes->setObjectName(QStringLiteral("bYes"));
@@ -226,9 +231,8 @@ void runCheckForUpdate(QWidget* parent, VersionCheckEnv& env, bool manual) {
         const std::vector<VersionServer> servers = env.servers;
         const VersionCheckPorts ports = env.ports;
         QEventLoop loop;
-        QThread* worker = QThread::create([&fetch, servers, ports, manual] {
-            fetch = FetchVersionInfo(servers, ports, manual);
-        });
+        QThread* worker = QThread::create(
+            [&fetch, servers, ports, manual] { fetch = FetchVersionInfo(servers, ports, manual); });
         QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
         worker->start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -274,10 +278,11 @@ void runCheckForUpdate(QWidget* parent, VersionCheckEnv& env, bool manual) {
 
 void askAutoCheckVersion(VersionCheckEnv& env) {
     if (!env.config.AutoCheckVersionMissing) return;
-    const Answer a = env.ui.ask(BoxKind::Question,
-                                env.ui.tr("Do you want Kestrova to check for a newer version on a regular "
-                                          "base?~(You can later always change this setting on the options panel)"),
-                                Buttons::YesNo);
+    const Answer a =
+        env.ui.ask(BoxKind::Question,
+                   env.ui.tr("Do you want Kestrova to check for a newer version on a regular "
+                             "base?~(You can later always change this setting on the options panel)"),
+                   Buttons::YesNo);
     SetAutoCheckVersion(env.store, env.config, a == Answer::Yes);
 }
 
@@ -286,16 +291,17 @@ int DosDateTime(const QString& path) {
     const QDate d = t.date();
     const QTime tm = t.time();
     const int year = std::clamp(d.year() - 1980, 0, 127);
-    return static_cast<int>((static_cast<unsigned>(year) << 25) | (static_cast<unsigned>(d.month()) << 21) |
-                            (static_cast<unsigned>(d.day()) << 16) | (static_cast<unsigned>(tm.hour()) << 11) |
-                            (static_cast<unsigned>(tm.minute()) << 5) | static_cast<unsigned>(tm.second() / 2));
+    return static_cast<int>(
+        (static_cast<unsigned>(year) << 25) | (static_cast<unsigned>(d.month()) << 21) |
+        (static_cast<unsigned>(d.day()) << 16) | (static_cast<unsigned>(tm.hour()) << 11) |
+        (static_cast<unsigned>(tm.minute()) << 5) | static_cast<unsigned>(tm.second() / 2));
 }
 
 void runReadVersionNotes(QWidget* parent, VersionCheckEnv& env) {
     const QString path = NotesPath(env);
     if (!QFileInfo::exists(path)) {
-        env.ui.message(BoxKind::Error,
-                       env.ui.tr("New version notes:~~Error: file \"%\" not found~~", {kNotesFile.toStdString()}));
+        env.ui.message(BoxKind::Error, env.ui.tr("New version notes:~~Error: file \"%\" not found~~",
+                                                 {kNotesFile.toStdString()}));
         return;
     }
     const QString marker = ReleaseNotesMarkerName();
