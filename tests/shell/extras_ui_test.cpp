@@ -539,9 +539,13 @@ class ExtrasUiTest : public QObject {
         tool.close();
         QCOMPARE(asked, 1);
         QVERIFY(tool.isVisible());
-        tool.askSave = [](const QString&) { return int(QMessageBox::No); };
+        tool.askSave = [&asked](const QString&) {
+            ++asked;
+            return int(QMessageBox::No);
+        };
         tool.close();
         QVERIFY(!tool.isVisible());
+        QCOMPARE(asked, 2);  // once for this close
     }
 };
 

@@ -324,20 +324,25 @@ bool TFormLanguageTool::aSaveExecute() {
     return true;
 }
 
-void TFormLanguageTool::closeEvent(QCloseEvent* event) {
+bool TFormLanguageTool::confirmClose() {
     commitRow();
-    if (!askToSave(QStringLiteral("Do you want save them before closing this application?"))) {
+    return askToSave(QStringLiteral("Do you want save them before closing this application?"));
+}
+
+void TFormLanguageTool::closeEvent(QCloseEvent* event) {
+    if (!confirmClose()) {
         event->ignore();
         return;
     }
+    // QDialog's own close rejects the dialog: answered already, not asked again.
+    confirmed_ = true;
     QDialog::closeEvent(event);
+    confirmed_ = false;
 }
 
 void TFormLanguageTool::reject() {
-    commitRow();
-    if (!askToSave(QStringLiteral("Do you want save them before closing this application?"))) return;
-    // Answered already: close without asking again.
-    done(QDialog::Rejected);
+    if (!confirmed_ && !confirmClose()) return;
+    QDialog::reject();
 }
 
 void runLanguageTool(QWidget* parent, SettingsStore& store, int rowColor, const QString& defaultFolder) {

@@ -62,6 +62,7 @@ class TFormLanguageTool : public QDialog {
     void updateTitle();
     // false when the user cancelled.
     bool askToSave(const QString& question);
+    bool confirmClose();
 
     SettingsStore& store_;
     LanguageToolModel model_;
@@ -70,6 +71,7 @@ class TFormLanguageTool : public QDialog {
     QString mtSave_;
     QTreeWidgetItem* current_ = nullptr;
     bool filling_ = false;
+    bool confirmed_ = false;
 
     QLabel* lVersion_;
     QLabel* lTDate_;
