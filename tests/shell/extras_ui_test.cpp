@@ -169,6 +169,20 @@ class ExtrasUiTest : public QObject {
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  SkinPalette("Night", 90, 0, 0, nativePalette).color(QPalette::Window));
 
+        // The Skins menu: the current skin checked, a choice applied and kept.
+        QMenu menu;
+        BuildSkinsMenu(&menu, c, again, secrets);
+        QCOMPARE(menu.actions().size(), SkinNames().size());
+        for (QAction* a : menu.actions())
+            QCOMPARE(a->isChecked(), a->text() == "Night");
+        for (QAction* a : menu.actions())
+            if (a->text() == "Ocean") a->trigger();
+        QCOMPARE(c.Skin, QString("Ocean"));
+        QCOMPARE(c.SkinHue, 0);
+        QCOMPARE(again.readString("Skinv6", "", false), QString("Ocean"));
+        for (QAction* a : menu.actions())
+            QCOMPARE(a->isChecked(), a->text() == "Ocean");
+
         // "off" brings the platform's look back.
         QCOMPARE(ApplySkin("off", 0, 0, 0), QString("off"));
         QCOMPARE(QApplication::style()->name(), nativeStyle);

@@ -1,6 +1,9 @@
 #include "Skins.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
@@ -142,6 +145,28 @@ void ChooseSkin(const QString& name, Config& config, SettingsStore& store, Secre
                   {QStringLiteral("Skinv6"), QStringLiteral("SkinHue"), QStringLiteral("SkinSaturation"),
                    QStringLiteral("SkinBrightness")});
     store.sync();
+}
+
+void BuildSkinsMenu(QMenu* menu, Config& config, SettingsStore& store, SecretStore& secrets) {
+    menu->clear();
+    auto* group = new QActionGroup(menu);
+    group->setExclusive(true);
+    for (const QString& name : SkinNames()) {
+        QAction* a = menu->addAction(name);
+        a->setCheckable(true);
+        group->addAction(a);
+        QObject::connect(a, &QAction::triggered, menu, [name, &config, &store, &secrets, menu] {
+            ChooseSkin(name, config, store, secrets);
+            RefreshSkinsMenu(menu, config);
+        });
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, &config] { RefreshSkinsMenu(menu, config); });
+    RefreshSkinsMenu(menu, config);
+}
+
+void RefreshSkinsMenu(QMenu* menu, const Config& config) {
+    for (QAction* a : menu->actions())
+        a->setChecked(a->text().compare(config.Skin, Qt::CaseInsensitive) == 0);
 }
 
 }  // namespace kestrova::ui

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMenu;
+
 namespace kestrova {
 struct Config;
 class SettingsStore;
@@ -36,6 +38,11 @@ QString SkinStyle(const QString& name);
 QString ApplySkin(const QString& name, int hue, int saturation, int brightness);
 // At start: the skin kept in the settings (read with the configuration).
 QString ApplySkin(const Config& config);
+
+// Tools > Skins: one checkable item per built-in skin, sorted, the current one checked; choosing one
+// runs ChooseSkin. `fmSkinsClick` (the check marks when the menu opens) is RefreshSkinsMenu.
+void BuildSkinsMenu(QMenu* menu, Config& config, SettingsStore& store, SecretStore& secrets);
+void RefreshSkinsMenu(QMenu* menu, const Config& config);
 
 // A skin chosen in the Skins menu: the colour change starts again from 0, the four values are kept.
 void ChooseSkin(const QString& name, Config& config, SettingsStore& store, SecretStore& secrets);
