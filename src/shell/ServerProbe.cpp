@@ -10,10 +10,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace kestrova {
 
@@ -121,6 +126,47 @@ int TcpConnect(int fd, sockaddr_in to, int port, int timeoutMs) {
     }
 }
 
+// The resolver has no time-out of its own: it runs on a thread of its own and is waited for at most
+// `timeoutMs`; a late answer is dropped. 0 ok, else the -1/-2 of Ping.
+int Resolve(const std::string& host, int timeoutMs, sockaddr_in& to) {
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        int rc = 0;
+        sockaddr_in addr{};
+    };
+    auto state = std::make_shared<State>();
+    std::thread([state, host] {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+        sockaddr_in addr{};
+        if (rc == 0 && found)
+            std::memcpy(&addr, found->ai_addr, sizeof addr);
+        else if (rc == 0)
+            rc = EAI_NONAME;
+        if (found) ::freeaddrinfo(found);
+        std::lock_guard<std::mutex> lock(state->m);
+        state->rc = rc;
+        state->addr = addr;
+        state->done = true;
+        state->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(state->m);
+    if (!state->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&state] { return state->done; }))
+        return -1;
+    if (state->rc != 0)
+        return state->rc == EAI_NONAME || state->rc == EAI_AGAIN || state->rc == EAI_NODATA ||
+                       state->rc == EAI_FAIL
+                   ? -1
+                   : -2;
+    to = state->addr;
+    return 0;
+}
+
 }  // namespace
 
 SocketOpener SystemSocketOpener() {
@@ -129,19 +175,14 @@ SocketOpener SystemSocketOpener() {
 
 ProbeResult Ping(const std::string& host, int timeoutMs, int tcpPort, const SocketOpener& open) {
     ProbeResult r;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
-    if (rc != 0 || !found) {
-        r.rtt = rc == EAI_NONAME || rc == EAI_AGAIN || rc == EAI_NODATA || rc == EAI_FAIL ? -1 : -2;
-        if (found) ::freeaddrinfo(found);
+    sockaddr_in to{};
+    const Clock::time_point start = Clock::now();
+    if (const int rc = Resolve(host, timeoutMs, to); rc != 0) {
+        r.rtt = rc;
         return r;
     }
-    sockaddr_in to{};
-    std::memcpy(&to, found->ai_addr, sizeof to);
-    ::freeaddrinfo(found);
+    // The echo or connect gets what is left of the bound.
+    timeoutMs = std::max(1, timeoutMs - ElapsedMs(start));
 
     Fd s;
     s.fd = open(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);

@@ -249,6 +249,15 @@ TEST(ServerProbeTest, EveryBranchAnswersOnLoopback) {
     EXPECT_EQ(broken.method, ProbeMethod::None);
 }
 
+TEST(ServerProbeTest, AnUnknownHostIsNoAnswerWithinTheBound) {
+    // Whether a resolver is reachable or not, the bound holds.
+    const auto start = std::chrono::steady_clock::now();
+    const ProbeResult r = Ping("no-such-host.invalid", 300, 80);
+    EXPECT_EQ(r.rtt, -1);
+    EXPECT_EQ(r.method, ProbeMethod::None);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
 TEST(ServerProbeTest, PortOfTheVersionFile) {
     EXPECT_EQ(PortOfUrl("https://a.example/aceversion.txt"), 443);
     EXPECT_EQ(PortOfUrl("http://a.example/x"), 80);
