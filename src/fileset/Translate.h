@@ -5,6 +5,11 @@
 #include <string_view>
 #include <unordered_map>
 
+// Marks an English message that is translated later from a table (column titles and the like), so
+// the scan of the sources for messages finds it. Translated for the file's window (FormMain unless
+// the file names its own).
+#define KESTROVA_TR_NOOP(text) text
+
 namespace kestrova {
 
 class Translator {

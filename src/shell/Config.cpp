@@ -288,6 +288,18 @@ std::vector<SettingDef> ConfigSchema() {
         {name("Skip new version"), T::Integer, n(0), false, 6, {}},
         {name("Skip new version String"), T::Text, s(""), false, 6, {}},
 
+        {ReleaseNotesMarkerName(), T::Integer, QVariant(), false, 6, {}},
+
+        // Skins: the name is written at the first start, the colour change only by the skins menu
+        // and the options dialog.
+        {name("Skinv6"), T::Text, s("GPlus"), true, 8, &Config::Skin},
+        {name("SkinHue"), T::Integer, n(0), false, 8, &Config::SkinHue},
+        {name("SkinSaturation"), T::Integer, n(0), false, 8, &Config::SkinSaturation},
+        {name("SkinBrightness"), T::Integer, n(0), false, 8, &Config::SkinBrightness},
+        // The language-file editor's folders, read and written by the editor (empty = the program's data).
+        {name("LanguageTool/Language files directory"), T::Text, s(""), false, 8, {}},
+        {name("LanguageTool/Last scanned directory"), T::Text, s(""), false, 8, {}},
+
         // Window layout.
         {name("ztPanelL.Width"), T::Integer, n(526), false, 7, &Config::ztPanelLWidth},
         {name("ztPanelRRR.Width"), T::Integer, n(182), false, 7, &Config::ztPanelRRRWidth},
@@ -402,12 +414,19 @@ void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& c,
                 : QString();
     r.read(QStringLiteral("HidePassword"));
     r.read(QStringLiteral("AutoCheckLastDate"));
+    r.readAll({"Skinv6", "SkinHue", "SkinSaturation", "SkinBrightness"});
+    store.sync();
+}
+
+void ReadSkinSettings(SettingsStore& store, SecretStore& secrets, Config& c) {
+    Reader r(store, secrets, c);
+    r.readAll({"Skinv6", "SkinHue", "SkinSaturation", "SkinBrightness"});
     store.sync();
 }
 
 void WriteConfiguration(SettingsStore& store, SecretStore& secrets, const Config& c) {
     for (const SettingDef& d : ConfigSchema()) {
-        if (d.group != 1 && d.group != 3 && d.group != 4 && d.group != 5) continue;
+        if (d.group != 1 && d.group != 3 && d.group != 4 && d.group != 5 && d.group != 8) continue;
         if (std::holds_alternative<std::monostate>(d.field)) continue;
         // Owned by the open command, the window's close and the first-start question.
         if (d.name == kLastUsedDirectory || d.name == kTVRadioSelection) continue;
@@ -498,6 +517,10 @@ void SetAutoCheckVersion(SettingsStore& store, Config& config, bool check) {
     config.AutoCheckVersionMissing = false;
     store.writeBool(kAutoCheckVersion, check);
     store.sync();
+}
+
+QString ReleaseNotesMarkerName() {
+    return QStringLiteral("First time ") + AppVersionText();
 }
 
 bool UpdateCheckDue(const Config& config, const QDateTime& now) {

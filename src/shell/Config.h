@@ -111,6 +111,12 @@ struct Config {
     // Version check: the date of the last check (days since 30 December 1899); today when never checked.
     double AutoCheckLastDate = 0;
 
+    // Skin: its name ("off" = the platform's own look) and the colour change applied to it (0 = none).
+    QString Skin = QStringLiteral("GPlus");
+    int SkinHue = 0;
+    int SkinSaturation = 0;
+    int SkinBrightness = 0;
+
     // Window layout (read at start, written at close; never written as defaults).
     int ztPanelLWidth = 526;
     int ztPanelRRRWidth = 182;
@@ -146,7 +152,8 @@ struct SettingDef {
     QVariant defaultValue;
     // Written with its default when missing at the first read.
     bool written;
-    // 1 connection, 3 folders, 4 switches, 5 numbers and lists, 6 version check, 7 window layout.
+    // 1 connection, 3 folders, 4 switches, 5 numbers and lists, 6 version check, 7 window layout,
+    // 8 values of other dialogs (skins, the language-file editor).
     int group;
     // The field it fills; none for values read by their own dialogs or kept only in the file.
     ConfigField field;
@@ -167,8 +174,12 @@ void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& confi
                        const QString& predecessorPath);
 void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& config);
 
-// Writes every option the options dialog edits: connection, folders, switches, numbers, colours and
-// lists (not the window layout, the stored profiles or "LastUsedDirectory").
+// Reads the skin values alone (the splash applies the skin before the rest of the configuration is
+// read); a missing "Skinv6" is written with its default.
+void ReadSkinSettings(SettingsStore& store, SecretStore& secrets, Config& config);
+
+// Writes every option the options dialog edits: connection, folders, switches, numbers, colours,
+// lists and the skin (not the window layout, the stored profiles or "LastUsedDirectory").
 void WriteConfiguration(SettingsStore& store, SecretStore& secrets, const Config& config);
 
 // Writes the named values of the table (any spelling) from their fields, in the order given; names
@@ -188,6 +199,9 @@ void WriteLayout(SettingsStore& store, const Config& config);
 
 // Stores the answer to the first-start question.
 void SetAutoCheckVersion(SettingsStore& store, Config& config, bool check);
+
+// The release-notes marker "First time " + program version.
+QString ReleaseNotesMarkerName();
 
 // The version check is due: AutoCheckVersion is on and at least AutoCheckDays whole days passed since
 // the last check.

@@ -6,8 +6,12 @@
 
 namespace kestrova {
 
+std::string GetAppVersion() {
+    return KESTROVA_VERSION_TEXT;
+}
+
 QString AppVersionText() {
-    return QStringLiteral(KESTROVA_VERSION_TEXT);
+    return QString::fromStdString(GetAppVersion());
 }
 
 namespace {

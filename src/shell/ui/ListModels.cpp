@@ -1,5 +1,7 @@
 #include "ListModels.h"
 
+#include "Translate.h"
+
 #include "CleanText.h"
 
 namespace kestrova::ui {
@@ -14,14 +16,20 @@ QString Display(std::string_view bytes, bool transliteration) {
 
 const std::vector<const char*>& ServicesColumnTitles() {
     static const std::vector<const char*> titles = {
-        "Service", "Package", "Type",       "Ch.Nr.", "Satellite", "Frequency", "Pol",   "Symbolrate",
-        "FEC",     "System",  "Modulation", "SatPos", "SID",       "TSID",      "NID",   "Type",
-        "VPID",    "APID",    "TPID",       "PPID",   "3PID",      "Namespace", "Flags", "AceNr"};
+        KESTROVA_TR_NOOP("Service"),   KESTROVA_TR_NOOP("Package"),    KESTROVA_TR_NOOP("Type"),
+        KESTROVA_TR_NOOP("Ch.Nr."),    KESTROVA_TR_NOOP("Satellite"),  KESTROVA_TR_NOOP("Frequency"),
+        KESTROVA_TR_NOOP("Pol"),       KESTROVA_TR_NOOP("Symbolrate"), KESTROVA_TR_NOOP("FEC"),
+        KESTROVA_TR_NOOP("System"),    KESTROVA_TR_NOOP("Modulation"), KESTROVA_TR_NOOP("SatPos"),
+        KESTROVA_TR_NOOP("SID"),       KESTROVA_TR_NOOP("TSID"),       KESTROVA_TR_NOOP("NID"),
+        KESTROVA_TR_NOOP("Type"),      KESTROVA_TR_NOOP("VPID"),       KESTROVA_TR_NOOP("APID"),
+        KESTROVA_TR_NOOP("TPID"),      KESTROVA_TR_NOOP("PPID"),       KESTROVA_TR_NOOP("3PID"),
+        KESTROVA_TR_NOOP("Namespace"), KESTROVA_TR_NOOP("Flags"),      KESTROVA_TR_NOOP("AceNr")};
     return titles;
 }
 
 const std::vector<const char*>& ContentsColumnTitles() {
-    static const std::vector<const char*> titles = {"Nr.", "Service", "Type", "Satpos"};
+    static const std::vector<const char*> titles = {KESTROVA_TR_NOOP("Nr."), KESTROVA_TR_NOOP("Service"),
+                                                    KESTROVA_TR_NOOP("Type"), KESTROVA_TR_NOOP("Satpos")};
     return titles;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "Paths.h"
+#include "Skins.h"
 #include "TFormMain.h"
 #include "TFormSplash.h"
 #include "Version.h"
@@ -59,6 +60,9 @@ int RunKestrova(int& argc, char** argv, MainListsFactory lists, const MainWindow
     SettingsStore settings(SettingsStore::DefaultPath());
     SecretStore secrets;
     Config config;
+    // The skin is the splash's first job, so every window is made in it.
+    ReadSkinSettings(settings, secrets, config);
+    ApplySkin(config);
     ShellContext context{settings, secrets, config, LanguageFolders(), AppVersionText().toStdString()};
 
     TFormMain main(context, {}, std::move(lists));

@@ -4,14 +4,8 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include "VersionCheck.h"
 #include "ui_TFormAbout.h"
-
-#ifndef KESTROVA_WEBSITE
-#define KESTROVA_WEBSITE ""
-#endif
-#ifndef KESTROVA_CONTACT
-#define KESTROVA_CONTACT ""
-#endif
 
 namespace kestrova::ui {
 
@@ -24,8 +18,9 @@ TFormAbout::TFormAbout(const std::string& version, QWidget* parent)
     link.setUnderline(true);
     ui_->lblWebsite->setFont(link);
     ui_->lblEmail->setFont(link);
-    ui_->lblWebsite->setVisible(*KESTROVA_WEBSITE != '\0');
-    ui_->lblEmail->setVisible(*KESTROVA_CONTACT != '\0');
+    ui_->lblWebsite->setVisible(!WebsiteAddress().empty());
+    ui_->lblEmail->setVisible(!ContactAddress().empty());
+    ui_->lblEmail->setText(QString::fromStdString(ContactAddress()));
     ui_->lblWebsite->installEventFilter(this);
     ui_->lblEmail->installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
@@ -35,11 +30,14 @@ TFormAbout::TFormAbout(const std::string& version, QWidget* parent)
 TFormAbout::~TFormAbout() = default;
 
 bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
+    const bool link = watched == ui_->lblWebsite || watched == ui_->lblEmail;
+    // A press on a link must not reach the box, which closes on a press anywhere else.
+    if (link && event->type() == QEvent::MouseButtonPress) return true;
     if (event->type() != QEvent::MouseButtonRelease) return QDialog::eventFilter(watched, event);
     if (watched == ui_->lblWebsite)
-        QDesktopServices::openUrl(QUrl(KESTROVA_WEBSITE));
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(WebsiteAddress())));
     else if (watched == ui_->lblEmail)
-        QDesktopServices::openUrl(QUrl(QString("mailto:") + KESTROVA_CONTACT));
+        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromStdString(ContactAddress())));
     else
         accept();
     return true;

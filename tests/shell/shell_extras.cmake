@@ -1,0 +1,23 @@
+# The version check, the message scan and the language-file editor's model; the small dialogs, the
+# skins and the caption helpers on the offscreen platform.
+kestrova_add_gtest(test_shell_extras LABELS shell shell-extras
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/test_version_check.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/test_message_scan.cpp
+  LIBS kestrova_shell)
+target_compile_definitions(test_shell_extras PRIVATE
+  KESTROVA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# Every message the code translates has its line in the shipped English.lng.
+add_test(NAME shell_english_lng_complete
+  COMMAND kestrova_message_scan --check ${CMAKE_SOURCE_DIR}/resources/English.lng ${CMAKE_SOURCE_DIR}/src)
+set_tests_properties(shell_english_lng_complete PROPERTIES LABELS "shell;shell-extras")
+
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_shell_ui)
+  add_executable(shell_extras_ui ${CMAKE_CURRENT_LIST_DIR}/extras_ui_test.cpp)
+  target_link_libraries(shell_extras_ui PRIVATE kestrova_shell_ui Qt6::Test)
+  set_target_properties(shell_extras_ui PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/shell/ui)
+  add_test(NAME shell_extras_ui COMMAND shell_extras_ui)
+  set_tests_properties(shell_extras_ui PROPERTIES LABELS "shell;shell-extras"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()
