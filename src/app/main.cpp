@@ -1,3 +1,4 @@
+#include "AlternativesCommands.h"
 #include "EditingLists.h"
 #include "FtpCommands.h"
 #include "Startup.h"
@@ -10,5 +11,7 @@ int main(int argc, char** argv) {
                                          kestrova::ui::InstallFtpCommands(main, context);
                                          kestrova::ui::InstallWebCommands(main);
                                          kestrova::ui::InstallStreamCommands(main);
+                                         // Alternatives, markers and entry names.
+                                         kestrova::ui::InstallAlternativesCommands(main);
                                      });
 }

@@ -16,3 +16,18 @@ if(TARGET kestrova_editing_ui)
   set_tests_properties(alternatives_test_ui_model PROPERTIES
     LABELS alternatives ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
 endif()
+
+# The panel, drops into the alternatives list, markers and names in the main window (offscreen).
+if(TARGET kestrova_editing_ui)
+  add_executable(alternatives_test_ui_window ${CMAKE_CURRENT_LIST_DIR}/test_ui_alternatives_window.cpp)
+  target_link_libraries(alternatives_test_ui_window PRIVATE kestrova_editing_ui Qt6::Test)
+  target_include_directories(alternatives_test_ui_window PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+    ${CMAKE_SOURCE_DIR}/tests/shell ${CMAKE_SOURCE_DIR}/tests/support)
+  set_target_properties(alternatives_test_ui_window PROPERTIES AUTOMOC ON)
+  target_compile_definitions(alternatives_test_ui_window PRIVATE
+    KESTROVA_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    KESTROVA_REAL_SET="${KESTROVA_REAL_SET_DIR}")
+  add_test(NAME alternatives_test_ui_window COMMAND alternatives_test_ui_window)
+  set_tests_properties(alternatives_test_ui_window PROPERTIES
+    LABELS "alternatives;lists" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()

@@ -55,6 +55,14 @@ ListDragDrop::ListDragDrop(EditingLists& lists, const ListWidgets& widgets)
         v->viewport()->setAcceptDrops(true);
         v->setDropIndicatorShown(false);
     }
+    // The alternatives list: its members are dragged within it; services are dropped onto it.
+    if (form_.lvAlt) {
+        form_.lvAlt->setDragEnabled(false);
+        form_.lvAlt->viewport()->installEventFilter(this);
+        form_.lvAlt->setAcceptDrops(true);
+        form_.lvAlt->viewport()->setAcceptDrops(true);
+        form_.lvAlt->setDropIndicatorShown(false);
+    }
     detScroll_.setObjectName("TimerDetScroll");
     detScroll_.setInterval(kScrollIntervalMs);
     connect(&detScroll_, &QTimer::timeout, this, &ListDragDrop::contentsScrollTick);
@@ -227,6 +235,35 @@ bool ListDragDrop::treeDragEvent(QEvent* event) {
     return true;
 }
 
+void ListDragDrop::setAlternativesTarget(std::function<bool(DragSource)> accepts,
+                                         std::function<void(DragSource, std::optional<size_t>)> drop) {
+    altAccepts_ = std::move(accepts);
+    altDrop_ = std::move(drop);
+}
+
+bool ListDragDrop::alternativesDragEvent(QEvent* event) {
+    if (event->type() == QEvent::DragLeave) return true;
+    auto* e = static_cast<QDropEvent*>(event);
+    const std::optional<DragSource> origin = originOf(e->mimeData());
+    const bool accepted = origin && altAccepts_ && altDrop_ && altAccepts_(*origin);
+    if (!accepted) {
+        e->ignore();
+        return true;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    if (event->type() == QEvent::Drop) {
+        const QModelIndex index = form_.lvAlt->indexAt(PointOf(e));
+        std::optional<size_t> row;
+        if (index.isValid()) row = static_cast<size_t>(index.row());
+        runDrop([this, source = *origin, row] {
+            lists_.takeViewSelections();
+            altDrop_(source, row);
+        });
+    }
+    return true;
+}
+
 void ListDragDrop::contentsScrollTick() {
     if (!dragging_) {
         detScroll_.stop();
@@ -265,6 +302,9 @@ bool ListDragDrop::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == form_.tv->viewport()) {
         view = form_.tv;
         source = DragSource::Bouq;
+    } else if (form_.lvAlt && watched == form_.lvAlt->viewport()) {
+        view = form_.lvAlt;
+        source = DragSource::Alt;
     } else {
         return false;
     }
@@ -279,6 +319,7 @@ bool ListDragDrop::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Drop:
             if (view == form_.lvDet) return contentsDragEvent(event);
             if (view == form_.tv) return treeDragEvent(event);
+            if (view == form_.lvAlt) return alternativesDragEvent(event);
             // Nothing can be dropped onto the services list.
             if (event->type() != QEvent::DragLeave) static_cast<QDropEvent*>(event)->ignore();
             return true;

@@ -43,6 +43,11 @@ class ListDragDrop : public QObject {
     // The origin of a drag's data when it comes from this window's lists.
     std::optional<DragSource> originOf(const QMimeData* data) const;
 
+    // The alternatives list as a drop target: whether a drag of that origin is taken, and what a drop
+    // at a row (none: below the last) does. Until set, nothing is dropped onto it.
+    void setAlternativesTarget(std::function<bool(DragSource)> accepts,
+                               std::function<void(DragSource, std::optional<size_t>)> drop);
+
     QTimer& contentsScrollTimer() { return detScroll_; }
     QTimer& treeScrollTimer() { return treeScroll_; }
 
@@ -56,6 +61,7 @@ class ListDragDrop : public QObject {
     void runDrop(std::function<void()> work);
     bool contentsDragEvent(QEvent* event);
     bool treeDragEvent(QEvent* event);
+    bool alternativesDragEvent(QEvent* event);
     std::optional<size_t> contentsRowAt(const QPoint& pos) const;
     void contentsScrollTick();
     void treeScrollTick();
@@ -72,6 +78,8 @@ class ListDragDrop : public QObject {
     // Where a drag is over each list (viewport coordinates); none once it left.
     std::optional<QPoint> detPointer_;
     std::optional<QPoint> treePointer_;
+    std::function<bool(DragSource)> altAccepts_;
+    std::function<void(DragSource, std::optional<size_t>)> altDrop_;
     // The press a drag may start from.
     QPointer<QAbstractItemView> pressView_;
     QPoint pressPos_;
