@@ -31,3 +31,23 @@ if(TARGET kestrova_editing_ui)
   set_tests_properties(alternatives_test_ui_window PROPERTIES
     LABELS "alternatives;lists" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endif()
+
+# One group made from the real window with real pointer input under its own Xvfb display.
+if(TARGET kestrova_editing_ui)
+  add_executable(alternatives_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/alternatives_e2e_driver.cpp)
+  target_link_libraries(alternatives_e2e_driver PRIVATE kestrova_editing_ui Qt6::Test)
+  target_include_directories(alternatives_e2e_driver PRIVATE ${CMAKE_CURRENT_LIST_DIR}
+    ${CMAKE_SOURCE_DIR}/tests/shell ${CMAKE_SOURCE_DIR}/tests/support)
+  find_package(Python3 COMPONENTS Interpreter)
+  find_program(KESTROVA_ALT_XVFB Xvfb)
+  find_program(KESTROVA_ALT_XDOTOOL xdotool)
+  if(Python3_Interpreter_FOUND AND KESTROVA_ALT_XVFB AND KESTROVA_ALT_XDOTOOL)
+    add_test(NAME alternatives_e2e
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_alternatives.py
+        --driver $<TARGET_FILE:alternatives_e2e_driver>
+        --xdotool ${KESTROVA_ALT_XDOTOOL}
+        --fixture ${KESTROVA_REAL_SET_DIR}
+        --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_alternatives.png)
+    set_tests_properties(alternatives_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS "alternatives;lists" TIMEOUT 300)
+  endif()
+endif()
