@@ -1,5 +1,6 @@
 #include "EditingLists.h"
 #include "FtpCommands.h"
+#include "ServiceEditCommands.h"
 #include "Startup.h"
 #include "StreamCommandsUi.h"
 #include "WebCommandsUi.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
                                          kestrova::ui::InstallFtpCommands(main, context);
                                          kestrova::ui::InstallWebCommands(main);
                                          kestrova::ui::InstallStreamCommands(main);
+                                         kestrova::ui::InstallServiceEditCommands(main);
                                      });
 }
