@@ -1,6 +1,7 @@
 #include "AlternativesCommands.h"
 #include "EditingLists.h"
 #include "FtpCommands.h"
+#include "ServiceEditCommands.h"
 #include "Startup.h"
 #include "StreamCommandsUi.h"
 #include "WebCommandsUi.h"
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
                                          kestrova::ui::InstallStreamCommands(main);
                                          // Alternatives, markers and entry names.
                                          kestrova::ui::InstallAlternativesCommands(main);
+                                         kestrova::ui::InstallServiceEditCommands(main);
                                      });
 }

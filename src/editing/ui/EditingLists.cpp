@@ -19,6 +19,7 @@
 
 #include "BouquetTreeModel.h"
 #include "CleanText.h"
+#include "ClipboardMime.h"
 #include "Config.h"
 #include "ContentsModel.h"
 #include "KeyStrokes.h"
@@ -742,7 +743,7 @@ PopupContext EditingLists::popupContext() const {
     const QAction* files = main_.action("tbFiles");
     c.setLoaded = files && files->isEnabled();
     if (const QMimeData* mime = QApplication::clipboard()->mimeData()) {
-        c.clipboardHasPrivate = mime->hasFormat(FromBytes(state().ClipBFormat));
+        c.clipboardHasPrivate = mime->hasFormat(ServiceBlockMimeType());
         c.clipboardHasText = mime->hasText();
     }
     c.playerAvailable = playerAvailable_ && playerAvailable_();
