@@ -1,4 +1,5 @@
 #include "EditingLists.h"
+#include "ExtrasCommands.h"
 #include "FtpCommands.h"
 #include "Startup.h"
 #include "StreamCommandsUi.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
                                          kestrova::ui::InstallFtpCommands(main, context);
                                          kestrova::ui::InstallWebCommands(main);
                                          kestrova::ui::InstallStreamCommands(main);
+                                         kestrova::ui::InstallExtrasCommands(main, context);
                                      });
 }

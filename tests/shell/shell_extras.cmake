@@ -21,3 +21,13 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_shell_ui)
   set_tests_properties(shell_extras_ui PROPERTIES LABELS "shell;shell-extras"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endif()
+
+# The extras wired into the main window.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_shell_ui)
+  add_executable(shell_extras_wiring ${CMAKE_CURRENT_LIST_DIR}/extras_wiring_test.cpp)
+  target_link_libraries(shell_extras_wiring PRIVATE kestrova_shell_ui Qt6::Test)
+  target_include_directories(shell_extras_wiring PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  add_test(NAME shell_extras_wiring COMMAND shell_extras_wiring)
+  set_tests_properties(shell_extras_wiring PROPERTIES LABELS "shell;shell-extras"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()
