@@ -1,5 +1,6 @@
 #include "AlternativesCommands.h"
 #include "EditingLists.h"
+#include "ExtrasCommands.h"
 #include "FtpCommands.h"
 #include "ServiceEditCommands.h"
 #include "Startup.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
                                          // Alternatives, markers and entry names.
                                          kestrova::ui::InstallAlternativesCommands(main);
                                          kestrova::ui::InstallServiceEditCommands(main);
+                                         kestrova::ui::InstallExtrasCommands(main, context);
                                      });
 }

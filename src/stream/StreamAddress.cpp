@@ -1,5 +1,6 @@
 #include "StreamAddress.h"
 
+#include "TlsTrust.h"
 #include "WebRequests.h"
 
 namespace kestrova {
@@ -41,11 +42,14 @@ std::string HostPart(const WebSettings& s, int port, std::string_view reference)
 }  // namespace
 
 std::string StreamAddress(const WebSettings& s, std::string_view reference, int port) {
+    // A host that could end the authority early ("/", "@", "?", blanks) would send the login elsewhere.
+    if (!IsReceiverHost(s.host)) return {};
     return "http://" + PercentEncodeUserInfo(s.user) + ":" + PercentEncodeUserInfo(s.password) + "@" +
            HostPart(s, port, reference);
 }
 
 std::string ShownStreamAddress(const WebSettings& s, std::string_view reference, int port) {
+    if (!IsReceiverHost(s.host)) return {};
     return "http://" + HostPart(s, port, reference);
 }
 

@@ -30,7 +30,8 @@ std::string PercentEncodeUserInfo(std::string_view s);
 
 // "http://" user ":" password "@" host (in brackets with IPv6) ":" port "/" reference. The scheme
 // stays "http://" with the web interface's TLS option; the credentials are percent-encoded.
-// Holds the password: never log or show it, show ShownStreamAddress instead.
+// Holds the password: never log or show it, show ShownStreamAddress instead. Empty when the host
+// is not fit for an address (IsReceiverHost).
 std::string StreamAddress(const WebSettings& s, std::string_view reference, int port = kStreamPort);
 // The same address with the credentials left out, for the log and for messages.
 std::string ShownStreamAddress(const WebSettings& s, std::string_view reference, int port = kStreamPort);

@@ -119,7 +119,8 @@ void StreamController::finishStart(bool reachable, bool zapped, const std::strin
     changed();
 
     shownAddress_ = ShownStreamAddress(connection.web, reference_, connection.streamPort);
-    if (!player_.play(StreamAddress(connection.web, reference_, connection.streamPort))) {
+    const std::string address = StreamAddress(connection.web, reference_, connection.streamPort);
+    if (address.empty() || !player_.play(address)) {
         failStart();
         return;
     }

@@ -38,6 +38,14 @@ TEST(StreamAddress, AddressCarriesTheEncodedLoginOnPort8001AndShownFormHasNone) 
     s.host = "fe80::1";
     EXPECT_EQ(StreamAddress(s, ref), "http://root:dreambox@[fe80::1]:8001/" + ref);
 
+    // A host that would move the login to another authority gives no address at all.
+    s.ipv6 = false;
+    for (const char* host : {"evil.example/x@192.168.0.5", "192.168.0.5@evil", "a b", "", "h?x"}) {
+        s.host = host;
+        EXPECT_EQ(StreamAddress(s, ref), "") << host;
+        EXPECT_EQ(ShownStreamAddress(s, ref), "") << host;
+    }
+
     // A password that would otherwise end the login or the host part early.
     s.ipv6 = false;
     s.host = "box";

@@ -28,6 +28,12 @@ void DumpStateAndClose(TFormMain& main) {
         QTimer::singleShot(200, &main, [&main] { DumpStateAndClose(main); });
         return;
     }
+    // A box or note open at start (a question, the release notes) is closed first, as a user would.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        QTimer::singleShot(200, &main, [&main] { DumpStateAndClose(main); });
+        return;
+    }
     std::string state = main.stateDump();
     std::fwrite(state.data(), 1, state.size(), stdout);
     std::fflush(stdout);
