@@ -1,5 +1,7 @@
 #include "EditingLists.h"
+#include "ExchangeMenu.h"
 #include "FtpCommands.h"
+#include "SatellitesMenu.h"
 #include "Startup.h"
 #include "StreamCommandsUi.h"
 #include "WebCommandsUi.h"
@@ -10,5 +12,8 @@ int main(int argc, char** argv) {
                                          kestrova::ui::InstallFtpCommands(main, context);
                                          kestrova::ui::InstallWebCommands(main);
                                          kestrova::ui::InstallStreamCommands(main);
+                                         // Tools: satellites.xml, imports and exports.
+                                         kestrova::ui::InstallSatellitesCommands(main);
+                                         kestrova::ui::InstallExchangeCommands(main);
                                      });
 }
