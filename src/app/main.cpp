@@ -1,7 +1,9 @@
 #include "AlternativesCommands.h"
 #include "EditingLists.h"
+#include "ExchangeMenu.h"
 #include "ExtrasCommands.h"
 #include "FtpCommands.h"
+#include "SatellitesMenu.h"
 #include "ServiceEditCommands.h"
 #include "Startup.h"
 #include "StreamCommandsUi.h"
@@ -17,5 +19,8 @@ int main(int argc, char** argv) {
                                          kestrova::ui::InstallAlternativesCommands(main);
                                          kestrova::ui::InstallServiceEditCommands(main);
                                          kestrova::ui::InstallExtrasCommands(main, context);
+                                         // Tools: satellites.xml, imports and exports.
+                                         kestrova::ui::InstallSatellitesCommands(main);
+                                         kestrova::ui::InstallExchangeCommands(main);
                                      });
 }

@@ -229,6 +229,8 @@ std::vector<SettingDef> ConfigSchema() {
         // Kept by the stream commands.
         {name("Local Path Snapshots"), T::Text, s(""), false, 3, {}},
         {name("LastUsedDirectory"), T::Text, s(""), false, 3, &Config::Dir},
+        // Kept by the user bouquet import (absent until its first folder choice).
+        {name("User Bouquet Directory"), T::Text, s(""), false, 3, {}},
         {name("Language"), T::Text, s("English"), true, 3, &Config::Language},
 
         // Switches.

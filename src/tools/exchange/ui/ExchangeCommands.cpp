@@ -53,12 +53,13 @@ void QtExchangeHooks::setLastUsedDirectory(const std::string& dir) {
 }
 
 std::optional<std::string> QtExchangeHooks::userBouquetDirectory() {
-    if (!settings_.contains(kUserBouquetDirectory)) return std::nullopt;
-    return Path(settings_.readString(kUserBouquetDirectory, QString(), false));
+    const QVariant value = ReadSetting(settings_, kUserBouquetDirectory);
+    if (!value.isValid()) return std::nullopt;
+    return Path(value.toString());
 }
 
 void QtExchangeHooks::setUserBouquetDirectory(const std::string& dir) {
-    settings_.writeString(kUserBouquetDirectory, Path(dir));
+    WriteSetting(settings_, kUserBouquetDirectory, Path(dir));
     settings_.sync();
 }
 
