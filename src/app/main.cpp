@@ -1,3 +1,5 @@
+#include "CompareWindowCommands.h"
+#include "DetailsCommands.h"
 #include "EditingLists.h"
 #include "FtpCommands.h"
 #include "Startup.h"
@@ -7,8 +9,11 @@
 int main(int argc, char** argv) {
     return kestrova::ui::RunKestrova(argc, argv, &kestrova::ui::MakeEditingLists,
                                      [](kestrova::ui::TFormMain& main, kestrova::ui::ShellContext& context) {
-                                         kestrova::ui::InstallFtpCommands(main, context);
+                                         auto* ftp = kestrova::ui::InstallFtpCommands(main, context);
                                          kestrova::ui::InstallWebCommands(main);
                                          kestrova::ui::InstallStreamCommands(main);
+                                         // Details and compare.
+                                         kestrova::ui::InstallDetailsCommands(main);
+                                         kestrova::ui::InstallCompareCommands(main, ftp);
                                      });
 }
