@@ -1,4 +1,6 @@
 #include "AlternativesCommands.h"
+#include "CompareWindowCommands.h"
+#include "DetailsCommands.h"
 #include "EditingLists.h"
 #include "ExchangeMenu.h"
 #include "ExtrasCommands.h"
@@ -12,7 +14,7 @@
 int main(int argc, char** argv) {
     return kestrova::ui::RunKestrova(argc, argv, &kestrova::ui::MakeEditingLists,
                                      [](kestrova::ui::TFormMain& main, kestrova::ui::ShellContext& context) {
-                                         kestrova::ui::InstallFtpCommands(main, context);
+                                         auto* ftp = kestrova::ui::InstallFtpCommands(main, context);
                                          kestrova::ui::InstallWebCommands(main);
                                          kestrova::ui::InstallStreamCommands(main);
                                          // Alternatives, markers and entry names.
@@ -22,5 +24,8 @@ int main(int argc, char** argv) {
                                          // Tools: satellites.xml, imports and exports.
                                          kestrova::ui::InstallSatellitesCommands(main);
                                          kestrova::ui::InstallExchangeCommands(main);
+                                         // Details and compare.
+                                         kestrova::ui::InstallDetailsCommands(main);
+                                         kestrova::ui::InstallCompareCommands(main, ftp);
                                      });
 }

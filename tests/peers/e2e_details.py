@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end run of the details dialog under its own Xvfb display: the window opens a copy of a
-real file-set at start, a service is clicked in the services list and its details opened, the
-name and the video PID are typed and saved, and the set is saved. The written services file must
-hold both. A screenshot of the dialog is kept.
+real file-set at start, a service is clicked in the services list and its details opened from the
+list's popup entry, the name and the video PID are typed and saved, and the set is saved. The
+written services file must hold both. A screenshot of the dialog is kept.
 
 Usage: e2e_details.py --driver PATH --fixture DIR --screenshot FILE.png
 """
@@ -63,7 +63,9 @@ def main():
         state = read_state(out)
         check(state.get("loaded") == "1", "set not loaded")
         check(state.get("dialog.name") == state.get("service.name"), "the dialog shows another service")
+        check(state.get("entry.enabled") == "1", "the popup entry is disabled for one selected service")
         check(state.get("details.saved") == "1", "the details were not saved")
+        check(state.get("list.name") == NAME, f"the services list shows {state.get('list.name')!r}")
         check(state.get("details.changed") == "1", "the save did not mark the set changed")
         check(state.get("saved.changed") == "0", "the set save left the set changed")
         check("box" not in state, f"a box was shown: {state.get('box')!r}")

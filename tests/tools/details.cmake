@@ -38,3 +38,14 @@ if(TARGET kestrova_details_ui AND TARGET kestrova_editing_ui)
     set_tests_properties(details_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS details TIMEOUT 180)
   endif()
 endif()
+
+# The details and comparison commands in a real main window (details and compare).
+if(TARGET kestrova_details_ui AND TARGET kestrova_compare_ui)
+  add_executable(tools_test_ui_commands ${CMAKE_CURRENT_LIST_DIR}/test_ui_tool_commands.cpp)
+  target_link_libraries(tools_test_ui_commands PRIVATE kestrova_details_ui kestrova_compare_ui kestrova_testsupport Qt6::Test)
+  target_include_directories(tools_test_ui_commands PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+  set_target_properties(tools_test_ui_commands PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/tools/details/ui)
+  add_test(NAME tools_test_ui_commands COMMAND tools_test_ui_commands)
+  set_tests_properties(tools_test_ui_commands PROPERTIES LABELS "details;compare"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()

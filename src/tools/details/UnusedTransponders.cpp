@@ -2,6 +2,8 @@
 
 namespace kestrova {
 
-void TransponderNowUsed(FileSet& /*set*/, const TransponderKey& /*key*/) {}
+void TransponderNowUsed(FileSet& set, const TransponderKey& key) {
+    set.unusedTransponders.remove(key);
+}
 
 }  // namespace kestrova

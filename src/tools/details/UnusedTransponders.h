@@ -5,8 +5,7 @@
 namespace kestrova {
 
 // The transponder with this key is used again (a key change moved services onto it): it leaves
-// the store of unused transponders, so the services file does not carry the key twice. Does
-// nothing until the set keeps such a store.
+// the store of unused transponders, so the services file does not carry the key twice.
 void TransponderNowUsed(FileSet& set, const TransponderKey& key);
 
 }  // namespace kestrova

@@ -1,7 +1,7 @@
 // Drives the real main window with the details dialog the way a user does: the set opens at start,
-// a service is clicked in the services list, its details are opened for it as the services list's
-// command does, the name and the video PID are typed and Save is clicked, then the toolbar's Save
-// writes the set. Prints "name=value" lines for tests/peers/e2e_details.py.
+// a service is clicked in the services list, its details are opened from the list's popup entry
+// "Show/Edit Details", the name and the video PID are typed and Save is clicked, then the toolbar's
+// Save writes the set. Prints "name=value" lines for tests/peers/e2e_details.py.
 //
 // Usage: details_e2e_driver --new-name TEXT --pid N [--screenshot FILE]
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "DetailsCommands.h"
 #include "EditingLists.h"
 #include "MainForm.h"
 #include "Numbers.h"
@@ -47,8 +48,11 @@ int main(int argc, char** argv) {
     args.process(app);
 
     ProgramWindow window(&MakeEditingLists);
-    if (!window.show()) return 2;
     TFormMain& main = window.main;
+    // As the program does at start.
+    const DetailsDialogs dialogs = InstallDetailsCommands(main);
+    if (!dialogs.detail || !window.show()) return 2;
+    TFormDetail& dialog = *dialogs.detail;
     const kestrova::ui::test::MainForm f(&main);
     auto& lists = static_cast<EditingLists&>(main.lists());
     BoxAnswerer answerer("OK");
@@ -74,7 +78,8 @@ int main(int argc, char** argv) {
                            HexLower(s.servTSID, 4) + ":" + HexLower(s.servNID, 4) + ":" +
                            std::to_string(s.servType));
 
-    TFormDetail dialog(main.session(), main.port(), main.config(), &main);
+    bool saved = false;
+    QObject::connect(&dialog, &TFormDetail::serviceSaved, &dialog, [&] { saved = true; });
     QTimer::singleShot(200, &dialog, [&] {
         Ui::TFormDetail& d = dialog.form();
         if (!QTest::qWaitForWindowExposed(&dialog)) std::fprintf(stderr, "dialog not shown\n");
@@ -99,8 +104,14 @@ int main(int argc, char** argv) {
             dialog.reject();
         });
     });
-    const bool saved = dialog.runEditDetails(selected[0], &lists.shown());
+    QAction* entry = lists.preparedServicesPopup().action("EditDetails1");
+    if (!entry) return 2;
+    Out("entry.enabled", entry->isEnabled() ? "1" : "0");
+    entry->trigger();
     Out("details.saved", saved ? "1" : "0");
+    // The list shows the new name at once.
+    const std::optional<size_t> shownRow = view.rowOfAceNr(selected[0]);
+    Out("list.name", shownRow ? view.service(*shownRow).servName : std::string("?"));
     Out("details.changed", main.session().changed() ? "1" : "0");
     for (const std::string& t : answerer.texts)
         Out("box", t);

@@ -257,3 +257,33 @@ TEST(TransponderKeyChange, ServicesEntriesLocksAndAlternativesAreWrittenWithTheN
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransponderKeyChange, AKeyOfAnUnusedTransponderLeavesTheUnusedStore) {
+    // 0402 is listed without services; the services of 0401 move onto it.
+    std::string lamedb = kLamedb;
+    lamedb.replace(lamedb.find("end\nservices"), 4,
+                   "00c00000:0402:0001\n\ts 11250000:27500000:0:2:192:2:0\n/\nend\n");
+    FileSetOptions options;
+    std::unique_ptr<FileSet> set = test::SetFromServices(lamedb, options);
+    test::ScriptedUi ui;
+    const TransponderKey unused{0xC00000, 0x402, 1};
+    ASSERT_NE(set->unusedTransponders.get(unused), nullptr);
+    const size_t storedBefore = set->unusedTransponders.size();
+
+    int32_t aceNr = 0;
+    for (const ServiceRow& s : set->cdsSERV.rows())
+        if (s.servSID == 1 && s.servTSID == 0x401) aceNr = s.servAceNr;
+    TransponderForm form = *ShowTransponder(*set, aceNr, options);
+    TransponderFields f = form.fields;
+    f.transponderId = std::to_string(0x402);
+    ui.answers.push_back(Answer::Yes);
+    const TransponderSaved saved = SaveTransponder(*set, form, f, options, ui);
+    ASSERT_EQ(saved.status, TransponderSaveStatus::Saved) << saved.message;
+    EXPECT_EQ(saved.services, 3u);
+    EXPECT_EQ(set->unusedTransponders.get(unused), nullptr);
+    EXPECT_EQ(set->unusedTransponders.size(), storedBefore - 1);
+}
+
+}  // namespace

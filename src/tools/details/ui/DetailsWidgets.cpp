@@ -9,15 +9,6 @@
 
 namespace kestrova::ui {
 
-QString FromBytes(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string ToBytes(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
 void SetBytes(QLineEdit* edit, const std::string& bytes) {
     edit->setText(FromBytes(bytes));
     edit->setCursorPosition(0);

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "EditorFields.h"
+#include "QtText.h"
 #include "TransponderExtra.h"
 #include "UiPort.h"
 
 class QLabel;
 
 namespace kestrova::ui {
-
-QString FromBytes(std::string_view s);
-std::string ToBytes(const QString& s);
 
 // Shows the bytes; the field's text read back gives the same bytes while the user leaves it alone
 // (names may hold bytes that do not survive decoding).
