@@ -227,7 +227,7 @@ std::vector<SettingDef> ConfigSchema() {
         {name("User Telnet Command"), T::Text, s(""), true, 3, &Config::UserTelnetCmd},
         {name("Dreambox Command Prompt"), T::Text, s("~ >"), true, 3, &Config::DreamboxCmdPrompt},
         // Kept by the stream commands.
-        {name("Local Path Snapshots"), T::Text, s(""), false, 3, {}},
+        {name("Local Path Snapshots"), T::Text, s(""), false, 3, &Config::LocalPathSnapshots},
         {name("LastUsedDirectory"), T::Text, s(""), false, 3, &Config::Dir},
         // Kept by the user bouquet import (absent until its first folder choice).
         {name("User Bouquet Directory"), T::Text, s(""), false, 3, {}},
@@ -362,7 +362,7 @@ void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& c,
                "Path Services", "Path UserBouquets", "Path Satellites", "Remote Path Picons",
                "Profile Local Path Picons", "Profile Local Path Data", "Profile PID Cache Format"});
     c.FTPTLSFingerprint = store.readString(QStringLiteral("FTP TLS Fingerprint"), QString(), false);
-    r.readAll({"Local Path Picons", "Global Path Data", "VLCPath"});
+    r.readAll({"Local Path Picons", "Global Path Data", "VLCPath", "Local Path Snapshots"});
 
     const QString profilesName = QStringLiteral("Profiles Name");
     if (!store.contains(profilesName)) {

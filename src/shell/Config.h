@@ -51,6 +51,8 @@ struct Config {
     QString LocalPathPicons = DefaultLocalPathPicons();
     QString GlobalPathData = DefaultGlobalPathData();
     QString VLCInstallDir;
+    // Empty: snapshots go to the user's pictures folder.
+    QString LocalPathSnapshots;
     QString UserTelnetCmd;
     QString DreamboxCmdPrompt = QStringLiteral("~ >");
     QString Language = QStringLiteral("English");

@@ -86,6 +86,7 @@ void CopyEditedFields(const Config& from, Config& to) {
     to.LocalPathPicons = from.LocalPathPicons;
     to.GlobalPathData = from.GlobalPathData;
     to.VLCInstallDir = from.VLCInstallDir;
+    to.LocalPathSnapshots = from.LocalPathSnapshots;
     to.UserTelnetCmd = from.UserTelnetCmd;
     to.DreamboxCmdPrompt = from.DreamboxCmdPrompt;
 
@@ -458,9 +459,9 @@ void SaveOptions(SettingsStore& store, SecretStore& secrets, const OptionsForm& 
 
     WriteCurrentProfile(store, secrets, fields);
     WriteSettings(store, secrets, fields,
-                  {"Local Path Picons", "Global Path Data", "VLCPath", "User Telnet Command",
-                   "Dreambox Command Prompt", "QuickFTP Enabled", "QuickFTP Reload", "QuickFTP Reboot",
-                   "QuickFTP Custom Command", "QuickFTP Nothing"});
+                  {"Local Path Picons", "Global Path Data", "VLCPath", "Local Path Snapshots",
+                   "User Telnet Command", "Dreambox Command Prompt", "QuickFTP Enabled", "QuickFTP Reload",
+                   "QuickFTP Reboot", "QuickFTP Custom Command", "QuickFTP Nothing"});
 
     // The word list: the former values go, the lines that are not blank are written from 0.
     const QString countName = QStringLiteral("FormatWordsListCount");

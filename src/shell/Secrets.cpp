@@ -136,6 +136,7 @@ QString SecretStore::fromKeyring(const QString& key, const QString& def) {
     QString secret;
     switch (backend_->read(key, secret)) {
         case SecretStatus::Ok:
+            known_[key] = secret;
             return secret;
         case SecretStatus::NotFound:
             return def;
@@ -150,6 +151,7 @@ bool SecretStore::toKeyring(const QString& key, const QString& password) {
     if (sessionOnly_) return false;
     if (backend_->write(key, password) == SecretStatus::Ok) {
         session_.remove(key);
+        known_[key] = password;
         return true;
     }
     markUnusable();
@@ -183,6 +185,11 @@ QString SecretStore::peekPassword(SettingsStore& store, const QString& name, con
 
 void SecretStore::writePassword(SettingsStore& store, const QString& name, const QString& password) {
     const QString key = KeyOf(name);
+    // The keyring already holds this value: asking it again (a prompt on some desktops) gains nothing.
+    auto known = known_.constFind(key);
+    if (!sessionOnly_ && known != known_.constEnd() && *known == password && store.contains(name) &&
+        store.readString(name, QString(), false) == Marker())
+        return;
     if (toKeyring(key, password)) {
         store.writeString(name, Marker());
         return;
@@ -198,6 +205,7 @@ void SecretStore::removePassword(SettingsStore& store, const QString& name) {
     const QString key = KeyOf(name);
     store.remove(name);
     session_.remove(key);
+    known_.remove(key);
     if (!sessionOnly_ && backend_->remove(key) == SecretStatus::Unavailable) markUnusable();
 }
 

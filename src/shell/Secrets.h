@@ -94,6 +94,7 @@ class SecretStore {
 
     std::unique_ptr<SecretBackend> backend_;
     QHash<QString, QString> session_;
+    QHash<QString, QString> known_;  // what the keyring is known to hold, by key
     bool sessionOnly_ = false;
     bool noticePending_ = false;
 };

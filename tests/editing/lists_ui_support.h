@@ -3,9 +3,11 @@
 // answers input boxes, and helpers to click and read the lists.
 #include <QAbstractItemView>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
 #include <QTreeView>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "BouquetTreeModel.h"
@@ -51,6 +53,9 @@ struct ListsWindow {
     }
     void show() {
         main->createDialogs();
+        BindUnbound(lists().servicesCommands());
+        BindUnbound(lists().contentsCommands());
+        BindUnbound(lists().treeCommands());
         main->FormShow();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main.get()));
@@ -64,6 +69,20 @@ struct ListsWindow {
         return main->tbOpenClick();
     }
     QString setPath() const { return dir.path() + "/set"; }
+    // The popup rules are tried without the parts that bind most commands; an entry without a
+    // handler is disabled, so those get one that does nothing.
+    template <class Table>
+    void BindUnbound(Table& table) {
+        std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (QMenu* sub = a->menu()) walk(sub);
+                const std::string id = a->objectName().toStdString();
+                if (!id.empty() && table.action(id) == a && !table.bound(id))
+                    table.bind(id, main.get(), [] {});
+            }
+        };
+        walk(table.menu());
+    }
     // Settings as another instance would read them from the file.
     std::unique_ptr<SettingsStore> reread() {
         settings.sync();

@@ -2,12 +2,16 @@
 // bouquet tree's selection and commands with their questions, the contents list's commands, the
 // popup menus' rules, the column layout, and a save that writes what the lists show.
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 
+#include "ListColors.h"
 #include "ListCommands.h"
 
+#include "TFormOptions.h"
 #include "lists_ui_support.h"
 
 using namespace kestrova;
@@ -386,6 +390,49 @@ class ListsWindowTest : public QObject {
     }
 
     // The contents popup follows the selection and the shown bouquet.
+    // Options saved in the dialog change the lists at once, not at the next start: each switch
+    // turned off through the dialog, then the list acts without it.
+    void savedOptionsTakeEffectAtOnce() {
+        ListsWindow w;
+        w.show();
+        QVERIFY(w.open(kV4));
+        const int shaded = [&] {
+            const QColor row = StoredColour(static_cast<uint32_t>(w.main->config().RowColor));
+            for (int r = 0; r < w.lvServ()->model()->rowCount(); ++r)
+                if (w.lvServ()->model()->index(r, 1).data(Qt::BackgroundRole).value<QColor>() == row)
+                    return r;
+            return -1;
+        }();
+        QVERIFY(shaded >= 0);
+
+        TFormOptions* dlg = w.main->formOptions();
+        dlg->afterConnectWaitMs = 0;
+        dlg->show();
+        for (const char* box : {"cbConfirmSort", "cbShowResult"}) {
+            auto* b = dlg->findChild<QCheckBox*>(box);
+            QVERIFY2(b && b->isChecked(), box);
+            b->setChecked(false);
+        }
+        dlg->setRowColor(0x0000FF);
+        QVERIFY(dlg->bSaveClick());
+
+        QCOMPARE(w.lvServ()->model()->index(shaded, 1).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(255, 0, 0));
+        const size_t questions = w.ui->questions.size();
+        const size_t boxes = w.ui->boxes.size();
+        ShownBouquet& shown = w.lists().shown();
+        const size_t before = shown.size();
+        w.clickRow(w.lvDet(), w.detRowOf("DVB-T Eins"));
+        w.lvDet()->setFocus();
+        w.ui->answers = {Answer::Yes};
+        QTest::keyClick(w.lvDet(), Qt::Key_Delete);  // this delete always asks; no result box now
+        QCOMPARE(shown.size(), before - 1);
+        QCOMPARE(w.ui->questions.size(), questions + 1);
+        w.clickHeader(w.lvDet(), 1);  // sorted without a question
+        QCOMPARE(w.ui->questions.size(), questions + 1);
+        QCOMPARE(w.ui->boxes.size(), boxes);
+    }
+
     void contentsPopupRules() {
         ListsWindow w;
         w.show();
@@ -487,6 +534,33 @@ class ListsWindowTest : public QObject {
         QCOMPARE(s->readInteger("lvServ.22.Width", 0, false), 99);
         QCOMPARE(s->readInteger("lvDet.1.Width", 0, false), 120);
         QCOMPARE(s->readInteger("lvDet.3.Width", 0, false), 46);
+    }
+
+    // After a read the channel-number column shows only in settings version 2, whatever width was
+    // stored; the TV/radio choice stored at the last close comes back when the options keep it.
+    void columnsAndTypeChoiceAfterARead() {
+        struct Case {
+            const char* fixture;
+            bool keepChoice;
+            bool numbers;
+            int choice;
+        };
+        for (const Case& c : {Case{"/v4", true, false, 2}, Case{"/v2", false, true, 0}}) {
+            ListsWindow w([&c](SettingsStore& s) {
+                s.writeInteger("lvServ.3.Width", 60);
+                s.writeBool("Save TV and Radio Checkbox", c.keepChoice);
+                s.writeInteger("TV and Radio Services Selection", 2);
+            });
+            w.show();
+            QComboBox* types = w.form().cbTVRadio;
+            types->setCurrentIndex(1);
+            QVERIFY(w.open(std::string(KESTROVA_TEST_FIXTURES) + c.fixture));
+            const int chNr = ServicesModel::columnFor(ServCol::ChNr);
+            QCOMPARE(w.lvServ()->isColumnHidden(chNr), !c.numbers);
+            if (c.numbers) QCOMPARE(w.lvServ()->horizontalHeader()->sectionSize(chNr), 45);
+            QVERIFY(w.lvServ()->isColumnHidden(ServicesModel::columnFor(ServCol::AceNr)));
+            QCOMPARE(types->currentIndex(), c.keepChoice ? c.choice : 1);
+        }
     }
 
     // A save stores the shown bouquet first: the deleted entry is gone from its file, and the set

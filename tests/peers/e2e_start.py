@@ -59,7 +59,7 @@ def stop_process(proc):
 
 
 def program_env(display, tmp, config_home, data_home, screenshot, extra=None):
-    """The program's environment: its own display, settings and data folders, a state dump."""
+    """The driver's environment: its own display, settings and data folders, where its picture goes."""
     env = dict(os.environ)
     for k in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
         env.pop(k, None)
@@ -70,7 +70,6 @@ def program_env(display, tmp, config_home, data_home, screenshot, extra=None):
         "XDG_DATA_HOME": data_home,
         "XDG_RUNTIME_DIR": tmp,
         "HOME": tmp,
-        "KESTROVA_STATE_DUMP": "1",
         "KESTROVA_SCREENSHOT": os.path.abspath(screenshot),
     })
     env.update(extra or {})

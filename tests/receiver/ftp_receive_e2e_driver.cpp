@@ -12,6 +12,7 @@
 #include "TFormFTP.h"
 #include "TFormMain.h"
 #include "WebCommandsUi.h"
+#include "e2e_state_dump.h"
 #include "ui_TFormFTP.h"
 
 using namespace kestrova;
@@ -38,6 +39,7 @@ void ReceiveWhenShown(TFormMain& main, FtpCommands& commands) {
 
 int main(int argc, char** argv) {
     return RunKestrova(argc, argv, &MakeEditingLists, [](TFormMain& main, ShellContext& context) {
+        kestrova::ui::test::ScheduleStateDump(main);
         FtpCommands* commands = InstallFtpCommands(main, context);
         InstallWebCommands(main);
         // The start-up state dump waits for the receive.

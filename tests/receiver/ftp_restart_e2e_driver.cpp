@@ -12,6 +12,7 @@
 #include "TFormFTP.h"
 #include "TFormMain.h"
 #include "WebCommandsUi.h"
+#include "e2e_state_dump.h"
 #include "ui_TFormFTP.h"
 #include "ui_TFormMain.h"
 
@@ -61,6 +62,7 @@ void RestartWhenShown(TFormMain& main, FtpCommands& commands) {
 
 int main(int argc, char** argv) {
     return RunKestrova(argc, argv, &MakeEditingLists, [](TFormMain& main, ShellContext& context) {
+        kestrova::ui::test::ScheduleStateDump(main);
         FtpCommands* commands = InstallFtpCommands(main, context);
         InstallWebCommands(main);
         commands->setTelnetPort(qEnvironmentVariableIntValue("KESTROVA_E2E_TELNET_PORT"));

@@ -15,6 +15,7 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
     # The program's start-up with a user's receive added.
     add_executable(ftp_receive_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/ftp_receive_e2e_driver.cpp)
     target_link_libraries(ftp_receive_e2e_driver PRIVATE kestrova_receiver_ui kestrova_editing_ui)
+    target_include_directories(ftp_receive_e2e_driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
     set_target_properties(ftp_receive_e2e_driver PROPERTIES
       AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/receiver/ui")
     add_test(NAME receiver_e2e_ftp_receive
@@ -30,6 +31,7 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
     if(KESTROVA_E2E_BUSYBOX)
       add_executable(ftp_restart_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/ftp_restart_e2e_driver.cpp)
       target_link_libraries(ftp_restart_e2e_driver PRIVATE kestrova_receiver_ui kestrova_editing_ui)
+      target_include_directories(ftp_restart_e2e_driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
       set_target_properties(ftp_restart_e2e_driver PROPERTIES
         AUTOUIC_SEARCH_PATHS "${CMAKE_SOURCE_DIR}/src/shell/ui;${CMAKE_SOURCE_DIR}/src/receiver/ui")
       add_test(NAME receiver_e2e_ftp_restart

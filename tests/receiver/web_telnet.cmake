@@ -48,7 +48,7 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova)
   if(KESTROVA_XVFB_WEB)
     add_test(NAME receiver_e2e_web_active
       COMMAND ${KESTROVA_WEB_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_web_active.py
-        --exe $<TARGET_FILE:kestrova>
+        --exe $<TARGET_FILE:start_e2e_driver>
         --python ${KESTROVA_WEB_PEER_PYTHON}
         --fixture ${KESTROVA_REAL_SET_DIR}
         --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_web_active.png)

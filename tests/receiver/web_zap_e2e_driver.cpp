@@ -23,6 +23,7 @@
 #include "WebCommandsUi.h"
 #include "WebRequests.h"
 #include "e2e_driver_support.h"
+#include "e2e_state_dump.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     if (const char* row = std::getenv("KESTROVA_E2E_ZAP_ROW")) gRow = std::atoi(row);
     if (const char* expect = std::getenv("KESTROVA_E2E_ZAP_EXPECT")) gExpect = QString::fromUtf8(expect);
     return RunKestrova(argc, argv, &MakeEditingLists, [](TFormMain& main, ShellContext& context) {
+        kestrova::ui::test::ScheduleStateDump(main);
         InstallFtpCommands(main, context);
         WebCommandsUi* web = InstallWebCommands(main);
         if (!web) return;

@@ -12,6 +12,7 @@
 #include "Startup.h"
 #include "TFormMain.h"
 #include "e2e_driver_support.h"
+#include "e2e_state_dump.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     return RunKestrova(argc, argv, &MakeEditingLists, [](TFormMain& main, ShellContext& context) {
         InstallExtrasCommands(main, context);
         main.setProperty("kestrovaTestBusy", true);
+        ScheduleStateDump(main);
         // The start-up question and notes are closed as they come, as a user would.
         auto* closer = new QTimer(&main);
         closer->setInterval(100);

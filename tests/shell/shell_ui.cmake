@@ -19,12 +19,17 @@ foreach(source ${KESTROVA_UI_TESTS})
   kestrova_add_qtest(shell_${test_name} ${source})
 endforeach()
 
+# The program's start-up as src/app/main.cpp makes it, with the state report of the end-to-end runs.
+add_executable(start_e2e_driver ${CMAKE_CURRENT_SOURCE_DIR}/start_e2e_driver.cpp)
+target_link_libraries(start_e2e_driver PRIVATE kestrova_parts)
+target_include_directories(start_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
 find_package(Python3 COMPONENTS Interpreter)
 find_program(KESTROVA_XVFB Xvfb)
 if(Python3_Interpreter_FOUND AND KESTROVA_XVFB)
   add_test(NAME shell_e2e_start
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_start.py
-      --exe $<TARGET_FILE:kestrova>
+      --exe $<TARGET_FILE:start_e2e_driver>
       --fixture ${KESTROVA_REAL_SET_DIR}
       --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_start.png)
   set_tests_properties(shell_e2e_start PROPERTIES SKIP_RETURN_CODE 77 LABELS shell TIMEOUT 180)

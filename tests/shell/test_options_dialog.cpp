@@ -113,13 +113,14 @@ class OptionsDialogTest : public QObject {
         u.ePathSatellites->setText("/etc/tuxbox");
         u.eRemotePathPicons->setText("/");
         u.rbPIDPLi->setChecked(true);
-        f.ui->dirAnswers = {"/data/picons-living", "/data/living", "/data/global", "/data/picons",
-                            "/opt/vlc"};
+        f.ui->dirAnswers = {"/data/picons-living", "/data/living", "/data/global",
+                            "/data/picons",        "/opt/vlc",     "/data/shots"};
         d.browseFolder(u.ePathPicons);
         d.browseFolder(u.ePathLocalData);
         d.browseFolder(u.ePathGlobalData);
         d.browseFolder(u.eLpngDir);
         d.browseFolder(u.eVLCDir);
+        d.browseFolder(u.eSnapshotDir);
 
         u.cbAutoload->setChecked(true);
         u.cbSaveTVRadio->setChecked(true);
@@ -193,6 +194,7 @@ class OptionsDialogTest : public QObject {
         QCOMPARE(c.GlobalPathData, QString("/data/global"));
         QCOMPARE(c.LocalPathPicons, QString("/data/picons"));
         QCOMPARE(c.VLCInstallDir, QString("/opt/vlc"));
+        QCOMPARE(c.LocalPathSnapshots, QString("/data/shots"));
         QVERIFY(c.Autoload && c.SaveTVRadio && !c.SortUseService && c.EnableZAP && c.ZAPNoErrorCheck);
         QCOMPARE(c.ZAPKey, 32);
         QVERIFY(c.AutoCheckVersion);

@@ -330,6 +330,7 @@ TEST_F(OptionsSaveTest, EveryEditedValueReachesItsFieldAndTheFile) {
                                   "Local Path Picons",
                                   "Global Path Data",
                                   "VLCPath",
+                                  "Local Path Snapshots",
                                   "User Telnet Command",
                                   "Dreambox Command Prompt",
                                   "QuickFTP Enabled",

@@ -43,6 +43,31 @@ TEST_F(SecretsTest, TheFileHoldsOnlyAMarker) {
     EXPECT_EQ(secrets.readPassword(s, "Profiles Password 2", "def", false), "other");
 }
 
+// The keyring is asked to write only a changed value: an Options save that leaves the password as it
+// was (read at start, or written before) does not touch it.
+TEST_F(SecretsTest, AnUnchangedPasswordIsNotWrittenAgain) {
+    auto backend = std::make_unique<MemorySecretBackend>();
+    MemorySecretBackend* fake = backend.get();
+    fake->entries["dreambox password"] = "s3cret";
+    SecretStore secrets(std::move(backend));
+    SettingsStore s(file());
+    s.writeString("Dreambox Password", SecretStore::Marker());
+    EXPECT_EQ(secrets.readPassword(s, "Dreambox Password", "def"), "s3cret");
+    const int afterRead = fake->calls;
+    secrets.writePassword(s, "Dreambox Password", "s3cret");
+    EXPECT_EQ(fake->calls, afterRead);
+    secrets.writePassword(s, "Dreambox Password", "new");
+    EXPECT_EQ(fake->calls, afterRead + 1);
+    EXPECT_EQ(fake->entries.at("dreambox password"), "new");
+    secrets.writePassword(s, "Dreambox Password", "new");
+    EXPECT_EQ(fake->calls, afterRead + 1);
+    // Removed: a later write of the same value goes to the keyring again.
+    secrets.removePassword(s, "Dreambox Password");
+    secrets.writePassword(s, "Dreambox Password", "new");
+    EXPECT_EQ(fake->entries.at("dreambox password"), "new");
+    EXPECT_EQ(s.readString("Dreambox Password", "", false), SecretStore::Marker());
+}
+
 TEST_F(SecretsTest, PlainTextFoundIsAcceptedAndMovedIntoTheKeyring) {
     WriteFile(dir.path() / "Kestrova.ini", "[General]\nDreambox%20Password=geheim\n");
     FakeSecrets secrets;

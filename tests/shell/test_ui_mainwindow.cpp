@@ -190,6 +190,46 @@ class MainWindowTest : public QObject {
         QCOMPARE(FormOf(m).lvDet->horizontalHeader()->sectionSize(0), 38);
     }
 
+    // Widths stored from a maximised window wider than the screen: the maximised window shares its
+    // width in the stored proportions (the tree column used to come back squeezed to its minimum).
+    void storedMaximizedLayout() {
+        MainWindowFixture f({}, [](SettingsStore& s) {
+            s.writeBool("WindowMaximized", true);
+            s.writeInteger("ztPanelL.Width", 600);
+            s.writeInteger("ztPanelRL.Width", 900);
+            s.writeInteger("ztPanelRRR.Width", 400);
+        });
+        f.main->createDialogs();
+        f.main->FormShow();
+        f.main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        QTRY_VERIFY(f.main->isMaximized());
+        TFormMain& m = *f.main;
+        QApplication::processEvents();
+        const double total = FormOf(m).spMain->width();
+        QVERIFY(total < 1800);
+        const QList<int> main = FormOf(m).spMain->sizes();
+        const QList<int> right = FormOf(m).ztPanelR->sizes();
+        QVERIFY2(std::abs(main.value(0) / total - 600.0 / 1900) < 0.02,
+                 qPrintable(QString::number(main.value(0))));
+        QVERIFY2(std::abs(right.value(1) / total - 400.0 / 1900) < 0.02,
+                 qPrintable(QString::number(right.value(1))));
+        // Closed and opened again: the same proportions, not a column that shrinks at every start.
+        m.close();
+        MainWindowFixture again({}, [&f](SettingsStore& s) {
+            for (const char* key :
+                 {"WindowMaximized", "ztPanelL.Width", "ztPanelRL.Width", "ztPanelRRR.Width"})
+                s.writeString(key, f.reread()->readString(key, "", false));
+        });
+        again.main->createDialogs();
+        again.main->FormShow();
+        again.main->showMaximized();
+        QTRY_VERIFY(again.main->isMaximized());
+        QApplication::processEvents();
+        QVERIFY(std::abs(FormOf(*again.main).ztPanelR->sizes().value(1) - right.value(1)) <= 2);
+        QVERIFY(std::abs(FormOf(*again.main).spMain->sizes().value(0) - main.value(0)) <= 2);
+    }
+
     // The open road with a folder answer: caption, menu state, counters and the stored folder.
     void openShowsTheSet() {
         MainWindowFixture f;

@@ -58,6 +58,7 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova)
   if(KESTROVA_XVFB_STREAM)
     add_executable(stream_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/stream_e2e_driver.cpp)
     target_link_libraries(stream_e2e_driver PRIVATE kestrova_stream_ui kestrova_receiver_ui kestrova_editing_ui)
+    target_include_directories(stream_e2e_driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
     add_test(NAME stream_e2e
       COMMAND ${KESTROVA_STREAM_PEER_PYTHON} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_stream.py
         --exe $<TARGET_FILE:stream_e2e_driver>

@@ -21,6 +21,7 @@
 #include "StreamPanel.h"
 #include "TFormMain.h"
 #include "WebCommandsUi.h"
+#include "e2e_state_dump.h"
 
 using namespace kestrova;
 using namespace kestrova::ui;
@@ -85,6 +86,7 @@ void Step(TFormMain& main, StreamCommandsUi& stream, int step) {
 
 int main(int argc, char** argv) {
     return RunKestrova(argc, argv, &MakeEditingLists, [](TFormMain& main, ShellContext& context) {
+        kestrova::ui::test::ScheduleStateDump(main);
         InstallFtpCommands(main, context);
         InstallWebCommands(main);
         StreamCommandsUi* stream = InstallStreamCommands(main);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
@@ -352,6 +353,13 @@ void TestUiStream::withoutLibvlcNothingStreams() {
         QVERIFY(!fx.commands->controller());
         QVERIFY(!fx.panel()->isVisible());
         QVERIFY(fx.ui->boxes.empty());
+        // Ctrl+S in a list is the stream key, never the window's save; without a player it says so.
+        QCOMPARE(fx.main->statusBar()->currentMessage(), QString("Streaming is not available"));
+        fx.main->statusBar()->clearMessage();
+        QWidget* det = fx.f().lvDet;
+        det->setFocus();
+        QTest::keyClick(det, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(fx.main->statusBar()->currentMessage(), QString("Streaming is not available"));
     }
     // A folder whose libvlc is no library: refused quietly, the system's is not taken instead.
     {
@@ -362,6 +370,7 @@ void TestUiStream::withoutLibvlcNothingStreams() {
         fx.streamService(0);
         QVERIFY(!fx.panel()->isVisible());
         QVERIFY(fx.ui->boxes.empty());
+        QCOMPARE(fx.main->statusBar()->currentMessage(), QString("Streaming is not available"));
     }
 }
 

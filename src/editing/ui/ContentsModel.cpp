@@ -64,6 +64,10 @@ void ContentsModel::reload() {
     endResetModel();
 }
 
+void ContentsModel::repaintRows() {
+    if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+}
+
 int ContentsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }

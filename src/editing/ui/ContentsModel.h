@@ -31,6 +31,8 @@ class ContentsModel : public QAbstractTableModel {
     void setListBackground(const QColor& colour);
     // The rows were replaced, reordered, added or removed.
     void reload();
+    // Every row drawn anew (a new row colour), the selection kept.
+    void repaintRows();
 
     static DetCol columnOf(int column);
     static std::optional<int> columnFor(DetCol c);

@@ -243,9 +243,11 @@ std::unique_ptr<MainLists> MakeEditingLists(TFormMain& main, const ListWidgets& 
 // --- MainLists ---------------------------------------------------------------------------------
 
 void EditingLists::applyConfiguration() {
+    // The views read the options at each use: confirmations, sorting, result messages and the zap
+    // key change at once; the rows take the new colour.
     options_ = ListOptionsOf(main_.config());
     servModel_->repaintRows();
-    detModel_->reload();
+    detModel_->repaintRows();
 }
 
 void EditingLists::retranslate() {
@@ -324,6 +326,21 @@ void EditingLists::afterSetLoaded() {
     settingServ_ = true;
     servModel_->reset();
     settingServ_ = false;
+    // Only settings version 2 has channel numbers; the number column never shows.
+    const int chNr = ServicesModel::columnFor(ServCol::ChNr);
+    widgets_.lvServ->setColumnHidden(chNr, set.SettingsVersion != 2);
+    if (set.SettingsVersion == 2) widgets_.lvServ->horizontalHeader()->resizeSection(chNr, 45);
+    widgets_.lvServ->setColumnHidden(ServicesModel::columnFor(ServCol::AceNr), true);
+    // The type choice stored at the last close, when the options keep it.
+    if (main_.config().SaveTVRadio) {
+        bool ok = false;
+        const int stored =
+            ReadSetting(main_.settings(), QStringLiteral("TV and Radio Services Selection")).toInt(&ok);
+        if (ok) {
+            const QSignalBlocker block(widgets_.cbTVRadio);
+            widgets_.cbTVRadio->setCurrentIndex(std::clamp(stored, 0, widgets_.cbTVRadio->count() - 1));
+        }
+    }
     rebuildSatelliteChoices();
     applyFilter();
     detModel_->setSet(&set);

@@ -15,7 +15,7 @@
 //   2. One handler, bound once by the part that does the work (a dialog's public function):
 //        lists.contentsCommands().bind("DetFoo", dialog, [dialog] { dialog->fooClick(); });
 //   The popup entry, the key and the double click all run it; it goes when `dialog` goes. A row
-//   without a handler shows as its rule says and does nothing.
+//   without a handler shows as its rule says, disabled.
 #include <QAction>
 #include <QMenu>
 #include <QObject>
@@ -131,6 +131,12 @@ class ListCommandTable {
         }
     }
 
+    // Whether a handler (whose owner still lives) is bound to the command.
+    bool bound(std::string_view id) const {
+        auto h = handlers_.find(id);
+        return h != handlers_.end() && h->second.owner;
+    }
+
     // The list's key or double click: true when a row takes it (whether or not it runs anything).
     bool takes(Key key) const {
         if (key == Key::None) return false;
@@ -158,7 +164,8 @@ class ListCommandTable {
             const MenuEntry e = r.rule ? r.rule(state) : MenuEntry{true, true, {}};
             a->setVisible(e.visible);
             if (r.kind == Kind::Separator) continue;
-            a->setEnabled(e.enabled);
+            // An entry no part has bound would do nothing: it stays off.
+            a->setEnabled(e.enabled && (r.kind != Kind::Entry || bound(r.id)));
             const QString caption = MenuCaption(e.caption.empty() ? ui.tr(r.english) : e.caption);
             if (QMenu* sub = a->menu())
                 sub->setTitle(caption);

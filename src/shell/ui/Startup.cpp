@@ -22,34 +22,6 @@ namespace {
 
 constexpr int kSplashPauseMs = 500;
 
-void DumpStateAndClose(TFormMain& main) {
-    // A check that drives a command at start-up marks the window busy until it is done.
-    if (main.property("kestrovaTestBusy").toBool()) {
-        QTimer::singleShot(200, &main, [&main] { DumpStateAndClose(main); });
-        return;
-    }
-    // A box or note open at start (a question, the release notes) is closed first, as a user would.
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->close();
-        QTimer::singleShot(200, &main, [&main] { DumpStateAndClose(main); });
-        return;
-    }
-    std::string state = main.stateDump();
-    std::fwrite(state.data(), 1, state.size(), stdout);
-    std::fflush(stdout);
-    QString shot = qEnvironmentVariable("KESTROVA_SCREENSHOT");
-    if (!shot.isEmpty()) {
-        QPixmap picture;
-        if (QScreen* screen = main.screen()) picture = screen->grabWindow(main.winId());
-        if (picture.isNull() || picture.width() < 10) picture = main.grab();
-        QDir().mkpath(QFileInfo(shot).absolutePath());
-        if (!picture.save(shot)) std::fprintf(stderr, "screenshot not written: %s\n", qPrintable(shot));
-    }
-    main.close();
-    // A close that was refused (unsaved changes) still ends the check.
-    if (main.isVisible()) QCoreApplication::exit(2);
-}
-
 }  // namespace
 
 QStringList LanguageFolders() {
@@ -84,10 +56,6 @@ int RunKestrova(int& argc, char** argv, MainListsFactory lists, const MainWindow
     else
         main.show();
 
-    if (qEnvironmentVariableIsSet("KESTROVA_STATE_DUMP")) {
-        int delay = qEnvironmentVariableIntValue("KESTROVA_STATE_DUMP_DELAY_MS");
-        QTimer::singleShot(delay > 0 ? delay : 700, &main, [&main] { DumpStateAndClose(main); });
-    }
     return app.exec();
 }
 

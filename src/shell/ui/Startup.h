@@ -19,13 +19,8 @@ using MainWindowExtension = std::function<void(TFormMain&, ShellContext&)>;
 // The folders searched for language files: the user's own data folder, then the installed data.
 QStringList LanguageFolders();
 
-// Runs the program; returns its exit code.
-//
-// With KESTROVA_STATE_DUMP set, the program prints its state after start-up ("name=value"
-// lines), saves a picture of the window to KESTROVA_SCREENSHOT when that is set, and closes
-// the window as a user would; it waits while the window's "kestrovaTestBusy" property is true
-// (a check that drives a command at start-up). The lists
-// factory installs the views of the main window's lists.
+// Runs the program; returns its exit code. The lists factory installs the views of the main
+// window's lists; `extend` adds the parts once the dialogs exist.
 int RunKestrova(int& argc, char** argv, MainListsFactory lists = {}, const MainWindowExtension& extend = {});
 
 }  // namespace kestrova::ui

@@ -11,14 +11,21 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "BoxTexts.h"
@@ -150,6 +157,8 @@ TFormMain::TFormMain(ShellContext& context, PortFactory portFactory, MainListsFa
     ui_->spMain->setStretchFactor(1, 1);
     ui_->ztPanelR->setStretchFactor(0, 1);
     ui_->ztPanelR->setStretchFactor(1, 0);
+    for (QSplitter* sp : {ui_->spMain, ui_->ztPanelR})
+        connect(sp, &QSplitter::splitterMoved, this, [this] { paneWidths_.reset(); });
     buildStatusBar();
     lvServColumnsAdjust();
 
@@ -354,6 +363,39 @@ void TFormMain::applyMenuState(MenuState state) {
     MenuInputs inputs{!lists_->state().SearchArg.empty(), config().QuickFTPEnabled};
     for (const MenuChange& c : MenuChanges(state, inputs))
         if (auto* a = findChild<QAction*>(QString::fromStdString(c.objectName))) a->setEnabled(c.enabled);
+    // An entry whose command no part has bound would do nothing: it stays off.
+    for (QAction* a : commandActions())
+        if (!HasHandler(a)) a->setEnabled(false);
+}
+
+bool TFormMain::HasHandler(const QAction* a) {
+    // isSignalConnected is protected; its member pointer can be taken through a subclass.
+    struct Peek : QAction {
+        static bool connected(const QAction* action, const QMetaMethod& signal) {
+            auto isConnected = &Peek::isSignalConnected;
+            return (action->*isConnected)(signal);
+        }
+    };
+    static const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
+    static const QMetaMethod toggled = QMetaMethod::fromSignal(&QAction::toggled);
+    return Peek::connected(a, triggered) || Peek::connected(a, toggled);
+}
+
+std::vector<QAction*> TFormMain::commandActions() const {
+    std::vector<QAction*> out;
+    std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator() || qobject_cast<QWidgetAction*>(a)) continue;
+            if (QMenu* sub = a->menu()) {
+                collect(sub->actions());
+                continue;
+            }
+            if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
+        }
+    };
+    collect(menuBar()->actions());
+    collect(ui_->ToolBar1->actions());
+    return out;
 }
 
 // --- counters and status bar ------------------------------------------------------------------
@@ -447,6 +489,34 @@ void TFormMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     placeStatusPanels();
     if (std::abs(width() - lastWidth_) >= 16) lastWidth_ = width();
+    applyPaneWidths();
+}
+
+void TFormMain::applyPaneWidths() {
+    if (!paneWidths_ || !isVisible()) return;
+    const PaneWidths p = *paneWidths_;
+    // Only a shown splitter knows its width. A window stored maximised shows at its normal size
+    // first and gets its final size later (from the window manager): until the user moves a pane
+    // border its widths follow the stored proportions; absolute widths measured maximised would
+    // squeeze the tree column in the smaller window.
+    if (!p.maximized) paneWidths_.reset();
+    const int handle = ui_->spMain->handleWidth();
+    const int rh = ui_->ztPanelR->handleWidth();
+    const int total = ui_->spMain->width() - handle;
+    int servW = p.services;
+    int treeW = p.tree;
+    const int stored = p.services + p.contents + p.tree + rh;
+    if (p.maximized && stored > 0 && p.contents > 0) {
+        const double scale = static_cast<double>(total) / stored;
+        servW = static_cast<int>(std::lround(servW * scale));
+        treeW = static_cast<int>(std::lround(treeW * scale));
+    }
+    // The services pane and the tree column keep their widths; the contents pane takes the rest.
+    servW = std::clamp(servW, 50, std::max(50, total - 100));
+    const int right = std::max(0, total - servW);
+    ui_->spMain->setSizes({servW, right});
+    treeW = std::clamp(treeW, 50, std::max(50, right - rh - 50));
+    ui_->ztPanelR->setSizes({std::max(0, right - rh - treeW), treeW});
 }
 
 // --- folder choice ----------------------------------------------------------------------------
@@ -667,26 +737,14 @@ void TFormMain::restoreLayout() {
     ui_->spMain->setSizes({c.ztPanelLWidth, c.ztPanelRLWidth + c.ztPanelRRRWidth + 2});
     ui_->ztPanelR->setSizes({c.ztPanelRLWidth, c.ztPanelRRRWidth});
     ui_->ztPanelRR->setSizes({c.FormMainHeight, altPaneHeight_});
-    paneWidths_ = {c.ztPanelLWidth, c.ztPanelRRRWidth};
+    paneWidths_ = PaneWidths{c.ztPanelLWidth, c.ztPanelRLWidth, c.ztPanelRRRWidth, c.WindowMaximized};
 
     lists_->restoreLayout(c);
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (paneWidths_) {
-        // Only now the splitter knows its width: give the contents pane exactly what is left.
-        auto [servW, treeW] = *paneWidths_;
-        paneWidths_.reset();
-        int handle = ui_->spMain->handleWidth();
-        int total = ui_->spMain->width() - handle;
-        servW = std::clamp(servW, 50, std::max(50, total - 100));
-        int right = std::max(0, total - servW);
-        ui_->spMain->setSizes({servW, right});
-        int rh = ui_->ztPanelR->handleWidth();
-        treeW = std::clamp(treeW, 50, std::max(50, right - rh - 50));
-        ui_->ztPanelR->setSizes({std::max(0, right - rh - treeW), treeW});
-    }
+    applyPaneWidths();
     placeStatusPanels();
     if (!firstShown_) {
         firstShown_ = true;
@@ -710,6 +768,8 @@ void TFormMain::addCommands(QObject* owner, std::initializer_list<WindowCommand>
             if (QAction* a = action(name)) connect(a, &QAction::triggered, owner, c.run);
         }
     }
+    // The entries bound now take the state's enable rule.
+    if (session_ && lists_) applyMenuState(session_->menu());
 }
 
 QAction* TFormMain::action(const char* objectName) const {
@@ -944,6 +1004,7 @@ void TFormMain::ResetListWidths() {
 }
 
 void TFormMain::RepaintLists() {
+    lists_->applyConfiguration();
     for (QAbstractItemView* v :
          std::initializer_list<QAbstractItemView*>{ui_->lvServ, ui_->lvDet, ui_->lvAlt})
         v->viewport()->update();

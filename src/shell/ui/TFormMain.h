@@ -124,6 +124,10 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     // Connects the form's menu items and toolbar buttons of each row to its handler, for as long
     // as owner lives.
     void addCommands(QObject* owner, std::initializer_list<WindowCommand> commands);
+    // The menu and toolbar entries that run a command (no submenus, separators or embedded widgets).
+    std::vector<QAction*> commandActions() const;
+    // Whether a command is bound to the entry (anything listens to its trigger or toggle).
+    static bool HasHandler(const QAction* a);
     // A menu item or toolbar button of the form by its object name; null when there is none.
     QAction* action(const char* objectName) const;
     void addToolBarButton(QAction* button);
@@ -231,8 +235,16 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     bool shown_ = false;
     bool waitCursor_ = false;
     int altPaneHeight_ = 200;
-    // Services pane and tree column widths to apply once the window has its size.
-    std::optional<std::pair<int, int>> paneWidths_;
+    // The stored pane widths, applied once the window has its size (a maximised one: once it is
+    // maximised, in the stored proportions).
+    struct PaneWidths {
+        int services = 0;
+        int contents = 0;
+        int tree = 0;
+        bool maximized = false;
+    };
+    std::optional<PaneWidths> paneWidths_;
+    void applyPaneWidths();
 };
 
 }  // namespace kestrova::ui

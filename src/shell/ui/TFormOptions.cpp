@@ -79,8 +79,8 @@ TFormOptions::TFormOptions(const OptionsContext& context, QWidget* parent)
     connect(clear, &QAction::triggered, this, [this] {
         if (sender1_) sender1_->clear();
     });
-    for (QLineEdit* e :
-         {ui_->ePathPicons, ui_->ePathLocalData, ui_->ePathGlobalData, ui_->eLpngDir, ui_->eVLCDir}) {
+    for (QLineEdit* e : {ui_->ePathPicons, ui_->ePathLocalData, ui_->ePathGlobalData, ui_->eLpngDir,
+                         ui_->eVLCDir, ui_->eSnapshotDir}) {
         e->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(e, &QWidget::customContextMenuRequested, this, [this, e](const QPoint& at) {
             sender1_ = e;
@@ -165,6 +165,7 @@ void TFormOptions::connectHandlers() {
     connect(u.sButton3, &QPushButton::clicked, this, [this] { browseFolder(ui_->ePathGlobalData); });
     connect(u.Browse, &QPushButton::clicked, this, [this] { browseFolder(ui_->eLpngDir); });
     connect(u.BrowseVLC, &QPushButton::clicked, this, [this] { browseFolder(ui_->eVLCDir); });
+    connect(u.BrowseSnapshot, &QPushButton::clicked, this, [this] { browseFolder(ui_->eSnapshotDir); });
 }
 
 // --- showing -------------------------------------------------------------------------------------
@@ -299,6 +300,7 @@ void TFormOptions::fill(const OptionsForm& form) {
     u.eLpngDir->setText(v.LocalPathPicons);
     u.cbVLCActive->setChecked(v.VLCActive);
     u.eVLCDir->setText(v.VLCInstallDir);
+    u.eSnapshotDir->setText(v.LocalPathSnapshots);
     u.cbZAPStream->setChecked(v.ZAPToServiceStream);
     u.cbSnapshotFormat->setCurrentIndex(v.VLCSnapshotFormat == 1 ? 1 : 0);
 }
@@ -405,6 +407,7 @@ OptionsForm TFormOptions::collect() const {
     v.LocalPathPicons = u.eLpngDir->text();
     v.VLCActive = u.cbVLCActive->isChecked();
     v.VLCInstallDir = u.eVLCDir->text();
+    v.LocalPathSnapshots = u.eSnapshotDir->text();
     v.ZAPToServiceStream = u.cbZAPStream->isChecked();
     // The snapshot format has no visible choice: it is written back as it was read.
     return f;
@@ -795,6 +798,7 @@ void TFormOptions::browseFolder(QLineEdit* field) {
     if (field == ui_->ePathLocalData) config.ProfilePathData = folder;
     if (field == ui_->eLpngDir) config.LocalPathPicons = folder;
     if (field == ui_->eVLCDir) config.VLCInstallDir = folder;
+    if (field == ui_->eSnapshotDir) config.LocalPathSnapshots = folder;
     if (dataFolder) config.GlobalPathData = folder;
 }
 

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <cstdio>
@@ -170,8 +171,19 @@ void StreamCommandsUi::hookLists() {
     // libvlc is usable.
     lists_.setPlayerAvailable(
         [self = QPointer<StreamCommandsUi>(this)] { return self && self->vlcEnabled(); });
-    lists_.servicesCommands().bind("StreamService_Serv", this, [this] { streamServices(); });
-    lists_.contentsCommands().bind("StreamService_Det", this, [this] { streamContents(); });
+    // The entries are hidden without a player, so only Ctrl+S gets here then: it must not be silent.
+    lists_.servicesCommands().bind("StreamService_Serv", this, [this] {
+        if (!vlcEnabled()) return tellStreamingOff();
+        streamServices();
+    });
+    lists_.contentsCommands().bind("StreamService_Det", this, [this] {
+        if (!vlcEnabled()) return tellStreamingOff();
+        streamContents();
+    });
+}
+
+void StreamCommandsUi::tellStreamingOff() {
+    main_.statusBar()->showMessage(FromBytes(main_.ztLngTrns("Streaming is not available")), 5000);
 }
 
 int StreamCommandsUi::settingsVersion() const {
@@ -382,7 +394,7 @@ void StreamCommandsUi::endFullscreen() {
 // --- snapshots ---------------------------------------------------------------------------------
 
 QString StreamCommandsUi::snapshotFolder() const {
-    QString folder = ReadSetting(main_.settings(), kSnapshotFolderValue).toString();
+    QString folder = main_.config().LocalPathSnapshots;
     if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty()) folder = QDir::homePath();
     return folder;

@@ -106,6 +106,7 @@ class StreamCommandsUi : public QObject, public StreamView {
     void panelResized();
     void setPanelHeight(int height);
     void endFullscreen();
+    void tellStreamingOff();
     void pollSnapshot(SnapshotJob job, int attempt, qint64 lastSize);
     // False while the picture does not read yet; true once it was taken or reported.
     bool finishSnapshot(const SnapshotJob& job);

@@ -1,0 +1,34 @@
+#include "InstallParts.h"
+
+#include "AlternativesCommands.h"
+#include "CompareWindowCommands.h"
+#include "DetailsCommands.h"
+#include "EditingLists.h"
+#include "ExchangeMenu.h"
+#include "ExtrasCommands.h"
+#include "FtpCommands.h"
+#include "SatellitesMenu.h"
+#include "ServiceEditCommands.h"
+#include "StreamCommandsUi.h"
+#include "TFormMain.h"
+#include "WebCommandsUi.h"
+
+namespace kestrova::ui {
+
+void InstallParts(TFormMain& main, ShellContext& context) {
+    auto* ftp = InstallFtpCommands(main, context);
+    InstallWebCommands(main);
+    InstallStreamCommands(main);
+    // Alternatives, markers and entry names.
+    InstallAlternativesCommands(main);
+    InstallServiceEditCommands(main);
+    InstallExtrasCommands(main, context);
+    // Tools: satellites.xml, imports and exports.
+    InstallSatellitesCommands(main);
+    InstallExchangeCommands(main);
+    // Details and compare.
+    InstallDetailsCommands(main);
+    InstallCompareCommands(main, ftp);
+}
+
+}  // namespace kestrova::ui
