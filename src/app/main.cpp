@@ -1,5 +1,7 @@
 #include "EditingLists.h"
 #include "FtpCommands.h"
+#include "IptvPiconCommands.h"
+#include "PeripheryCommands.h"
 #include "Startup.h"
 #include "StreamCommandsUi.h"
 #include "WebCommandsUi.h"
@@ -10,5 +12,8 @@ int main(int argc, char** argv) {
                                          kestrova::ui::InstallFtpCommands(main, context);
                                          kestrova::ui::InstallWebCommands(main);
                                          kestrova::ui::InstallStreamCommands(main);
+                                         // IPTV, picons and the periphery tools.
+                                         kestrova::ui::InstallIptvPiconCommands(main);
+                                         kestrova::ui::InstallPeripheryCommands(main);
                                      });
 }

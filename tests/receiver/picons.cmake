@@ -38,3 +38,14 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
   endif()
 endif()
+
+# The IPTV, picon and periphery commands of the real window's menus and lists.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
+  add_executable(receiver_test_ui_list_tools ${CMAKE_CURRENT_LIST_DIR}/test_ui_list_tools.cpp)
+  target_link_libraries(receiver_test_ui_list_tools PRIVATE kestrova_receiver_ui kestrova_testsupport Qt6::Test)
+  target_include_directories(receiver_test_ui_list_tools PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+  set_target_properties(receiver_test_ui_list_tools PROPERTIES AUTOMOC ON)
+  add_test(NAME receiver_test_ui_list_tools COMMAND receiver_test_ui_list_tools)
+  set_tests_properties(receiver_test_ui_list_tools PROPERTIES LABELS "picons;iptv;periphery"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()
