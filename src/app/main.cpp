@@ -1,6 +1,7 @@
 #include "EditingLists.h"
 #include "FtpCommands.h"
 #include "IptvPiconCommands.h"
+#include "ListHints.h"
 #include "PeripheryCommands.h"
 #include "Startup.h"
 #include "StreamCommandsUi.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
                                          // IPTV, picons and the periphery tools.
                                          kestrova::ui::InstallIptvPiconCommands(main);
                                          kestrova::ui::InstallPeripheryCommands(main);
+                                         kestrova::ui::InstallListHints(main);
                                      });
 }

@@ -3,19 +3,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
+#include <optional>
 
 #include "EditingLists.h"
+#include "HintPanel.h"
 #include "IptvPiconCommands.h"
 #include "ListCommands.h"
+#include "ListHints.h"
 #include "MainForm.h"
 #include "PeripheryCommands.h"
 #include "PiconNames.h"
+#include "Picons.h"
 #include "TestSupport.h"
 #include "test_ui_support.h"
 
@@ -28,12 +34,13 @@ namespace {
 
 // A main window with the editing lists over a copy of a fixture set, its picon folder its own.
 struct ToolsFixture {
-    explicit ToolsFixture(const char* fixture)
+    explicit ToolsFixture(const char* fixture, const std::function<void(SettingsStore&)>& more = {})
         : settings(dir.path() + "/Kestrova.ini"),
           context{settings, secrets, config, QStringList{dir.path() + "/lng"}, "1.2.3.4"} {
         CopySet(kestrova::test::FixturePath(fixture).string(), dir.path() + "/set");
         settings.writeString("Global Path Data", dir.path() + "/set");
         settings.writeString("Local Path Picons", dir.path() + "/picons/");
+        if (more) more(settings);
         main = std::make_unique<TFormMain>(
             context,
             [this](TFormMain& m) {
@@ -85,8 +92,10 @@ class TestUiListTools : public QObject {
   private slots:
     void iptvSubmenuPastesFromThePopupAndCtrlB();
     void piconRemovalAndCleanUpMoveFilesToBackup();
+    void contentsListPaintsPiconsWhenShown();
     void versionSwitchTogglesFoldersAndIsOffForVersion3();
     void treeCleanUpAndFileInfoRun();
+    void listHintsShowTextAndPiconAndFollowShowDetHint();
 };
 
 void TestUiListTools::iptvSubmenuPastesFromThePopupAndCtrlB() {
@@ -146,6 +155,33 @@ void TestUiListTools::piconRemovalAndCleanUpMoveFilesToBackup() {
     QVERIFY(fs::exists(fx.picons() / "backup" / (orphan + ".png")));
 }
 
+void TestUiListTools::contentsListPaintsPiconsWhenShown() {
+    ToolsFixture fx("v4", [](SettingsStore& s) {
+        s.writeBool("PiconActivate", true);
+        s.writeInteger("PiconDim", 3);
+    });
+    QVERIFY(fx.iptv->piconsShown());
+    fx.showFirstTvBouquet();
+    const ShownBouquet& shown = fx.lists().shown();
+    std::optional<size_t> entry;
+    for (size_t i = 0; i < shown.size() && !entry; ++i)
+        if (!shown.row(i).isMarker()) entry = i;
+    QVERIFY(entry);
+    const DetRow& row = shown.row(*entry);
+    const std::string stem = PiconStem(row.key(), PiconRefType(row.T, row.RefType));
+    WritePng(fx.picons() / (stem + ".png"));
+    fx.iptv->cache().forget(stem);
+
+    QTableView* det = fx.main->findChild<QTableView*>("lvDet");
+    const PiconSize size = fx.iptv->cache().size();
+    QVERIFY(det->rowHeight(static_cast<int>(*entry)) >= size.height);
+    det->scrollTo(det->model()->index(static_cast<int>(*entry), 0));
+    const QRect cell = det->visualRect(det->model()->index(static_cast<int>(*entry), 0));
+    const QImage shot = det->viewport()->grab().toImage();
+    const QColor mid = shot.pixelColor(cell.left() + 2 + size.width / 2, cell.center().y());
+    QVERIFY2(mid.red() > 200 && mid.green() < 60 && mid.blue() < 60, qPrintable(mid.name()));
+}
+
 void TestUiListTools::versionSwitchTogglesFoldersAndIsOffForVersion3() {
     {
         ToolsFixture fx("v4");
@@ -191,6 +227,31 @@ void TestUiListTools::treeCleanUpAndFileInfoRun() {
     });
     fx.action("fmFiles")->trigger();
     QCOMPARE(shown, QString("FormFiles"));
+}
+
+void TestUiListTools::listHintsShowTextAndPiconAndFollowShowDetHint() {
+    ToolsFixture fx("v4");
+    ListHints* hints = InstallListHints(*fx.main);
+    QVERIFY(hints);
+    QTableView* serv = fx.main->findChild<QTableView*>("lvServ");
+    const ServiceRow& s = fx.lists().services().service(0);
+    WritePng(fx.picons() / (HintReference(s.key()) + ".png"));
+    const QPoint at = serv->visualRect(serv->model()->index(0, 0)).center();
+    QHelpEvent tip(QEvent::ToolTip, at, serv->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(serv->viewport(), &tip);
+    QVERIFY(hints->panel()->isVisible());
+    QVERIFY(hints->panel()->label()->text().contains(QString::fromStdString(HintReference(s.key()))));
+    QVERIFY(hints->panel()->hasPicture());
+
+    // The contents list's hint, then ShowDetHint off: no hint on either list.
+    fx.showFirstTvBouquet();
+    QTableView* det = fx.main->findChild<QTableView*>("lvDet");
+    const QPoint row = det->visualRect(det->model()->index(0, 0)).center();
+    QVERIFY(hints->showContentsHint(row, det->viewport()->mapToGlobal(row)));
+    QVERIFY(!hints->panel()->label()->text().isEmpty());
+    fx.main->config().ShowDetHint = false;
+    QVERIFY(!hints->showServicesHint(at, serv->viewport()->mapToGlobal(at)));
+    QVERIFY(!hints->panel()->isVisible());
 }
 
 KESTROVA_QTEST_MAIN(TestUiListTools)

@@ -1,10 +1,16 @@
 #include "IptvPiconCommands.h"
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <algorithm>
 
 #include "EditingLists.h"
 #include "PiconCommands.h"
 #include "PiconNames.h"
+#include "Picons.h"
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "StreamCommands.h"
@@ -12,6 +18,54 @@
 #include "TFormStreamEdit.h"
 
 namespace kestrova::ui {
+
+namespace {
+
+// The contents list's first column with the row's picon at its left; the display copy comes from
+// the cache, so a repaint only draws.
+class PiconDelegate : public QStyledItemDelegate {
+  public:
+    PiconDelegate(IptvPiconCommands& commands, EditingLists& lists, QObject* parent)
+        : QStyledItemDelegate(parent), commands_(commands), lists_(lists) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QImage* picon = piconOf(index);
+        if (!picon) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem rest(option);
+        const int width = picon->width() + 4;
+        rest.rect.setLeft(option.rect.left() + width);
+        // The row's background and selection under the picon too.
+        QStyleOptionViewItem back(option);
+        initStyleOption(&back, index);
+        back.text.clear();
+        back.icon = {};
+        back.features &= ~QStyleOptionViewItem::HasDecoration;
+        const QWidget* w = option.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &back, painter, w);
+        const int top = option.rect.top() + std::max(0, (option.rect.height() - picon->height()) / 2);
+        painter->drawImage(QPoint(option.rect.left() + 2, top), *picon);
+        QStyledItemDelegate::paint(painter, rest, index);
+    }
+
+  private:
+    const QImage* piconOf(const QModelIndex& index) const {
+        if (index.column() != 0 || !commands_.piconsShown()) return nullptr;
+        const ShownBouquet& shown = lists_.shown();
+        if (index.row() < 0 || static_cast<size_t>(index.row()) >= shown.size()) return nullptr;
+        const DetRow& row = shown.row(static_cast<size_t>(index.row()));
+        if (row.isMarker()) return nullptr;
+        return commands_.cache().picon(PiconStem(row.key(), PiconRefType(row.T, row.RefType)));
+    }
+
+    IptvPiconCommands& commands_;
+    EditingLists& lists_;
+};
+
+}  // namespace
 
 IptvPiconCommands::IptvPiconCommands(TFormMain& main, EditingLists& lists)
     : QObject(&main), main_(main), lists_(lists) {
@@ -31,6 +85,9 @@ IptvPiconCommands::IptvPiconCommands(TFormMain& main, EditingLists& lists)
     sc.bind("RemovePiconServ", this, [this] { removePiconsOfServices(); });
     main_.addCommands(this, {{{"fmPiconCleanup"}, [this] { cleanUpPicons(); }}});
 
+    QTableView* det = lists_.widgets().lvDet;
+    rowHeight_ = det->verticalHeader()->defaultSectionSize();
+    det->setItemDelegate(new PiconDelegate(*this, lists_, det));
     configureCache();
     connect(&main_, &TFormMain::optionsApplied, this, [this] { configureCache(); });
 }
@@ -43,7 +100,12 @@ void IptvPiconCommands::configureCache() {
     const Config& c = main_.config();
     cache_.configure(PiconFolder(ToBytes(c.ProfilePathPicons), ToBytes(c.LocalPathPicons)),
                      PiconSizeFor(c.PiconDim), c.PiconBackColor);
-    lists_.widgets().lvDet->viewport()->update();
+    piconsShown_ = c.PiconActivate;
+    // Rows as high as the picons while they show.
+    QTableView* det = lists_.widgets().lvDet;
+    det->verticalHeader()->setDefaultSectionSize(piconsShown_ ? std::max(rowHeight_, cache_.size().height + 2)
+                                                              : rowHeight_);
+    det->viewport()->update();
 }
 
 bool IptvPiconCommands::streamAdd() {

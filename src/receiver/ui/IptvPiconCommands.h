@@ -28,6 +28,8 @@ class IptvPiconCommands : public QObject {
     int cleanUpPicons();
 
     PiconCache& cache() { return cache_; }
+    // "Show picons for services in bouquets list".
+    bool piconsShown() const { return piconsShown_; }
     // The picon folder, size and background colour of the configuration.
     void configureCache();
 
@@ -38,6 +40,8 @@ class IptvPiconCommands : public QObject {
     EditingLists& lists_;
     QPointer<TFormStreamEdit> streamEdit_;
     PiconCache cache_;
+    bool piconsShown_ = false;
+    int rowHeight_ = 0;  // the list's own row height
 };
 
 IptvPiconCommands* InstallIptvPiconCommands(TFormMain& main);
