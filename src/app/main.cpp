@@ -5,6 +5,7 @@
 #include "PeripheryCommands.h"
 #include "Startup.h"
 #include "StreamCommandsUi.h"
+#include "VideoHintUi.h"
 #include "WebCommandsUi.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
                                          kestrova::ui::InstallIptvPiconCommands(main);
                                          kestrova::ui::InstallPeripheryCommands(main);
                                          kestrova::ui::InstallListHints(main);
+                                         kestrova::ui::InstallVideoPanelHint(main);
                                      });
 }
