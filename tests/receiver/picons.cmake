@@ -49,3 +49,19 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
   set_tests_properties(receiver_test_ui_list_tools PROPERTIES LABELS "picons;iptv;periphery"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endif()
+
+# A stream entry and a picon through the real program's dialogs, saved.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui AND TARGET kestrova)
+  find_program(KESTROVA_PICONS_XVFB Xvfb)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(KESTROVA_PICONS_XVFB AND Python3_Interpreter_FOUND)
+    add_executable(iptv_picons_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/iptv_picons_e2e_driver.cpp)
+    target_link_libraries(iptv_picons_e2e_driver PRIVATE kestrova_receiver_ui kestrova_editing_ui)
+    add_test(NAME iptv_picons_e2e
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_iptv_picons.py
+        --exe $<TARGET_FILE:iptv_picons_e2e_driver>
+        --fixture ${KESTROVA_REAL_SET_DIR}
+        --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_iptv_picons.png)
+    set_tests_properties(iptv_picons_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS "iptv;picons" TIMEOUT 180)
+  endif()
+endif()
