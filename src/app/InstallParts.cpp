@@ -7,10 +7,14 @@
 #include "ExchangeMenu.h"
 #include "ExtrasCommands.h"
 #include "FtpCommands.h"
+#include "IptvPiconCommands.h"
+#include "ListHints.h"
+#include "PeripheryCommands.h"
 #include "SatellitesMenu.h"
 #include "ServiceEditCommands.h"
 #include "StreamCommandsUi.h"
 #include "TFormMain.h"
+#include "VideoHintUi.h"
 #include "WebCommandsUi.h"
 
 namespace kestrova::ui {
@@ -29,6 +33,11 @@ void InstallParts(TFormMain& main, ShellContext& context) {
     // Details and compare.
     InstallDetailsCommands(main);
     InstallCompareCommands(main, ftp);
+    // IPTV, picons and the periphery tools.
+    InstallIptvPiconCommands(main);
+    InstallPeripheryCommands(main);
+    InstallListHints(main);
+    InstallVideoPanelHint(main);
 }
 
 }  // namespace kestrova::ui

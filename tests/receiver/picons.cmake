@@ -38,3 +38,31 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
   endif()
 endif()
+
+# The IPTV, picon and periphery commands of the real window's menus and lists.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
+  add_executable(receiver_test_ui_list_tools ${CMAKE_CURRENT_LIST_DIR}/test_ui_list_tools.cpp)
+  target_link_libraries(receiver_test_ui_list_tools PRIVATE kestrova_receiver_ui kestrova_testsupport Qt6::Test)
+  target_include_directories(receiver_test_ui_list_tools PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+  set_target_properties(receiver_test_ui_list_tools PROPERTIES AUTOMOC ON)
+  add_test(NAME receiver_test_ui_list_tools COMMAND receiver_test_ui_list_tools)
+  set_tests_properties(receiver_test_ui_list_tools PROPERTIES LABELS "picons;iptv;periphery"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()
+
+# A stream entry and a picon through the real program's dialogs, saved.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui AND TARGET kestrova)
+  find_program(KESTROVA_PICONS_XVFB Xvfb)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(KESTROVA_PICONS_XVFB AND Python3_Interpreter_FOUND)
+    add_executable(iptv_picons_e2e_driver ${CMAKE_CURRENT_LIST_DIR}/iptv_picons_e2e_driver.cpp)
+    target_link_libraries(iptv_picons_e2e_driver PRIVATE kestrova_receiver_ui kestrova_editing_ui)
+    target_include_directories(iptv_picons_e2e_driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
+    add_test(NAME iptv_picons_e2e
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/peers/e2e_iptv_picons.py
+        --exe $<TARGET_FILE:iptv_picons_e2e_driver>
+        --fixture ${KESTROVA_REAL_SET_DIR}
+        --screenshot ${CMAKE_BINARY_DIR}/screenshots/e2e_iptv_picons.png)
+    set_tests_properties(iptv_picons_e2e PROPERTIES SKIP_RETURN_CODE 77 LABELS "iptv;picons" TIMEOUT 180)
+  endif()
+endif()

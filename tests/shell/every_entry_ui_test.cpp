@@ -11,7 +11,9 @@
 #include "EditingLists.h"
 #include "ExchangeMenu.h"
 #include "FtpCommands.h"
+#include "IptvPiconCommands.h"
 #include "ListCommands.h"
+#include "PeripheryCommands.h"
 #include "SatellitesMenu.h"
 #include "ServiceEditCommands.h"
 #include "StreamCommandsUi.h"
@@ -40,6 +42,8 @@ struct ProgramWindow {
         InstallExchangeCommands(*main);
         InstallDetailsCommands(*main);
         InstallCompareCommands(*main, ftp);
+        InstallIptvPiconCommands(*main);
+        InstallPeripheryCommands(*main);
         main->FormShow();
         main->show();
     }

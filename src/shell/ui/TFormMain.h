@@ -144,6 +144,8 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     const std::string& playerVersion() const { return playerVersion_; }
     // The file-set values in use (read again with the configuration).
     const FileSetOptions& fileSetOptions() const { return options_; }
+    // The session's own options: a command that changes them for the rest of the run.
+    FileSetOptions& fileSetOptions() { return options_; }
     QWidget* boxParent();
     // ztLngTrns with this window as the caller.
     std::string ztLngTrns(std::string_view english, std::initializer_list<std::string_view> args = {}) const;

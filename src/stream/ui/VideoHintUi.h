@@ -1,0 +1,44 @@
+#pragma once
+// The hint over the video panel: while the pointer rests on the panel of a stream, the streamed
+// service's current programme is asked for every 1500 ms on a worker and shown in the hint panel
+// and beside the stream's name.
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+#include "HintPanel.h"
+#include "VideoPanelHint.h"
+#include "WebWorker.h"
+
+namespace kestrova::ui {
+
+class StreamCommandsUi;
+class TFormMain;
+
+class VideoHintUi : public QObject {
+    Q_OBJECT
+  public:
+    VideoHintUi(TFormMain& main, StreamCommandsUi& stream);
+    ~VideoHintUi() override;
+
+    // Asks for the programme of the streamed service; false when nothing is streamed.
+    bool request();
+    HintPanel* panel() const { return panel_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    TFormMain& main_;
+    StreamCommandsUi& stream_;
+    std::unique_ptr<WebWorker> worker_;
+    std::unique_ptr<VideoPanelHint> hint_;
+    QPointer<HintPanel> panel_;
+    QTimer timer_;
+    QPoint at_;
+};
+
+VideoHintUi* InstallVideoPanelHint(TFormMain& main);
+
+}  // namespace kestrova::ui
