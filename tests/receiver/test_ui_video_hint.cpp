@@ -16,8 +16,9 @@ class VideoHintTest : public QObject {
 
 void VideoHintTest::programmeArrivesWithoutBlockingTheUiThread() {
     test::WebPeer peer;
-    WebWorker worker(
-        [](std::function<void()> f) { QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection); });
+    WebWorker worker([](std::function<void()> f) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+    });
     ui::VideoPanelHint hint(worker);
     QSignalSpy texts(&hint, &ui::VideoPanelHint::hintChanged);
     QSignalSpy labels(&hint, &ui::VideoPanelHint::streamEventChanged);

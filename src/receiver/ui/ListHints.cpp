@@ -16,8 +16,12 @@ namespace kestrova::ui {
 
 ListHints::ListHints(TFormMain& main, EditingLists& lists) : QObject(&main), main_(main), lists_(lists) {
     panel_ = new HintPanel(&main_);
-    lists_.widgets().lvServ->viewport()->installEventFilter(this);
-    lists_.widgets().lvDet->viewport()->installEventFilter(this);
+    QWidget* serv = lists_.widgets().lvServ->viewport();
+    QWidget* det = lists_.widgets().lvDet->viewport();
+    serv->installEventFilter(this);
+    det->installEventFilter(this);
+    servViewport_ = serv;
+    detViewport_ = det;
 }
 
 ListHints::~ListHints() {
@@ -66,8 +70,9 @@ bool ListHints::showContentsHint(const QPoint& pos, const QPoint& global) {
 }
 
 bool ListHints::eventFilter(QObject* watched, QEvent* event) {
-    const bool serv = watched == lists_.widgets().lvServ->viewport();
-    const bool det = watched == lists_.widgets().lvDet->viewport();
+    // The viewports are compared as kept: while the window is torn down the lists may be gone already.
+    const bool serv = watched == servViewport_;
+    const bool det = watched == detViewport_;
     if (serv || det) {
         if (event->type() == QEvent::ToolTip) {
             auto* help = static_cast<QHelpEvent*>(event);
@@ -77,8 +82,9 @@ bool ListHints::eventFilter(QObject* watched, QEvent* event) {
                 showContentsHint(help->pos(), help->globalPos());
             return true;
         }
-        if (event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress ||
-            event->type() == QEvent::Wheel)
+        if ((event->type() == QEvent::Leave || event->type() == QEvent::MouseButtonPress ||
+             event->type() == QEvent::Wheel) &&
+            panel_)
             panel_->hide();
     }
     return QObject::eventFilter(watched, event);

@@ -36,6 +36,8 @@ class ListHints : public QObject {
     TFormMain& main_;
     EditingLists& lists_;
     QPointer<HintPanel> panel_;
+    const QObject* servViewport_ = nullptr;
+    const QObject* detViewport_ = nullptr;
 };
 
 ListHints* InstallListHints(TFormMain& main);
