@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "ContentsModel.h"
 #include "EditingLists.h"
 #include "HintPanel.h"
 #include "IptvPiconCommands.h"
@@ -175,11 +176,21 @@ void TestUiListTools::contentsListPaintsPiconsWhenShown() {
     QTableView* det = fx.main->findChild<QTableView*>("lvDet");
     const PiconSize size = fx.iptv->cache().size();
     QVERIFY(det->rowHeight(static_cast<int>(*entry)) >= size.height);
-    det->scrollTo(det->model()->index(static_cast<int>(*entry), 0));
-    const QRect cell = det->visualRect(det->model()->index(static_cast<int>(*entry), 0));
+    const int r = static_cast<int>(*entry);
+    const int nameColumn = *ContentsModel::columnFor(DetCol::Service);
+    det->scrollTo(det->model()->index(r, nameColumn));
+    const QRect cell = det->visualRect(det->model()->index(r, nameColumn));
     const QImage shot = det->viewport()->grab().toImage();
     const QColor mid = shot.pixelColor(cell.left() + 2 + size.width / 2, cell.center().y());
     QVERIFY2(mid.red() > 200 && mid.green() < 60 && mid.blue() < 60, qPrintable(mid.name()));
+    // The number column keeps its text: no picon pixel over it.
+    const QRect number =
+        det->visualRect(det->model()->index(r, *ContentsModel::columnFor(DetCol::ChannelNr)));
+    QVERIFY(number.right() < cell.left());
+    for (int x = number.left(); x <= number.right(); ++x) {
+        const QColor c = shot.pixelColor(x, number.center().y());
+        QVERIFY2(!(c.red() > 200 && c.green() < 60 && c.blue() < 60), qPrintable(QString::number(x)));
+    }
 }
 
 void TestUiListTools::versionSwitchTogglesFoldersAndIsOffForVersion3() {

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "ContentsModel.h"
 #include "EditingLists.h"
 #include "PiconCommands.h"
 #include "PiconNames.h"
@@ -21,8 +22,8 @@ namespace kestrova::ui {
 
 namespace {
 
-// The contents list's first column with the row's picon at its left; the display copy comes from
-// the cache, so a repaint only draws.
+// The contents list's name column with the row's picon at its left (the number column before it
+// stays readable); the display copy comes from the cache, so a repaint only draws.
 class PiconDelegate : public QStyledItemDelegate {
   public:
     PiconDelegate(IptvPiconCommands& commands, EditingLists& lists, QObject* parent)
@@ -53,11 +54,12 @@ class PiconDelegate : public QStyledItemDelegate {
 
   private:
     const QImage* piconOf(const QModelIndex& index) const {
-        if (index.column() != 0 || !commands_.piconsShown()) return nullptr;
+        if (index.column() != ContentsModel::columnFor(DetCol::Service) || !commands_.piconsShown())
+            return nullptr;
         const ShownBouquet& shown = lists_.shown();
         if (index.row() < 0 || static_cast<size_t>(index.row()) >= shown.size()) return nullptr;
         const DetRow& row = shown.row(static_cast<size_t>(index.row()));
-        if (row.isMarker()) return nullptr;
+        if (row.isMarker() || row.isBouquetReference()) return nullptr;
         return commands_.cache().picon(PiconStem(row.key(), PiconRefType(row.T, row.RefType)));
     }
 
