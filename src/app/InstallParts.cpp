@@ -12,6 +12,7 @@
 #include "PeripheryCommands.h"
 #include "SatellitesMenu.h"
 #include "ServiceEditCommands.h"
+#include "StatusBarHints.h"
 #include "StreamCommandsUi.h"
 #include "TFormMain.h"
 #include "VideoHintUi.h"
@@ -38,6 +39,7 @@ void InstallParts(TFormMain& main, ShellContext& context) {
     InstallPeripheryCommands(main);
     InstallListHints(main);
     InstallVideoPanelHint(main);
+    InstallStatusBarHints(main);
 }
 
 }  // namespace kestrova::ui

@@ -91,8 +91,20 @@ std::string ServicesListHint(const FileSet& set, const ServiceRow& service, UiPo
     return text;
 }
 
+std::string MissingEntryCaption(UiPort& ui) {
+    return ui.tr("(not in the services file)");
+}
+
+std::string ReferencedBouquetFile(const DetRow& row) {
+    if (!row.isBouquetReference()) return {};
+    const size_t open = row.RefPath.find('"');
+    const size_t close = open == std::string::npos ? open : row.RefPath.find('"', open + 1);
+    if (close == std::string::npos) return {};
+    return row.RefPath.substr(open + 1, close - open - 1);
+}
+
 std::string ContentsHintReference(const DetRow& row) {
-    if (row.isMarker()) return {};
+    if (row.isMarker() || row.isBouquetReference()) return {};
     return HintReference(row.key(), row.T == kEntryStream4097);
 }
 
@@ -104,6 +116,20 @@ std::string ContentsListHint(const FileSet& set, const DetRow& row, UiPort& ui) 
     std::string text;
     switch (row.T) {
         case kEntryDescribed:
+            if (row.isBouquetReference()) {
+                text = ui.tr("%~%~This is not a service but a bouquet inside this bouquet~%",
+                             {row.caption(), rule, rule});
+                text.append("\n").append(ui.tr("Filename")).append(": ").append(ReferencedBouquetFile(row));
+                break;
+            }
+            if (row.serviceMissing() && row.caption().empty()) {
+                // No text of its own: what the open kept it for is all there is to say.
+                text = ui.tr(
+                    "%~%~The services file holds no service for this entry;~it is kept as it is~%~SID %, "
+                    "Namespace %, TSID %, NID %, Type %",
+                    {MissingEntryCaption(ui), rule, rule, sid, uniq, tsid, nid, type});
+                break;
+            }
             text = ui.tr(
                 "%~%~This is not a regular service but~a subservice of a multiple service~%~SID %, Namespace "
                 "%, TSID %, NID %, Type %",
@@ -146,7 +172,7 @@ std::string ContentsListHint(const FileSet& set, const DetRow& row, UiPort& ui) 
         text.append(ui.tr("There are alternatives defined for this service")).append("\n");
         text.append(ui.tr("Filename")).append(": ").append(row.AltFilename);
     }
-    if (!row.isMarker())
+    if (!row.isMarker() && !row.isBouquetReference())
         text.append("\n").append(ui.tr("Service reference")).append(" ").append(ContentsHintReference(row));
     return text;
 }

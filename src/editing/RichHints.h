@@ -26,7 +26,12 @@ std::string ServicesListHint(const FileSet& set, const ServiceRow& service, UiPo
 // The hint of a contents-list row, by its kind.
 std::string ContentsListHint(const FileSet& set, const DetRow& row, UiPort& ui);
 
-// The picon stem a list hint shows the picture of; empty for markers.
+// The name the contents list shows for a missing service's entry that has no text of its own.
+std::string MissingEntryCaption(UiPort& ui);
+// The file a bouquet reference inside a bouquet names; empty for other rows.
+std::string ReferencedBouquetFile(const DetRow& row);
+
+// The picon stem a list hint shows the picture of; empty for markers and bouquet references.
 std::string ContentsHintReference(const DetRow& row);
 
 // The status-bar panel under x (pixels from the window's left edge): counted from 5 pixels in,

@@ -344,6 +344,10 @@ DetRowStyle ShownBouquet::rowStyle(size_t i, bool blackList, int settingsVersion
                 break;
         }
     }
+    if (r.serviceMissing())
+        st.mark = DetMark::Missing;
+    else if (r.isBouquetReference())
+        st.mark = DetMark::Bouquet;
     return st;
 }
 

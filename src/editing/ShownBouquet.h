@@ -74,6 +74,12 @@ struct DetRow {
     const std::string& caption() const { return T == kEntryRenamed ? Descr : Name; }
     const std::string& secondName() const { return T == kEntryRenamed ? Name : Descr; }
     bool isMarker() const { return T == kEntryMarker || T == kEntryFastscan; }
+    // A bouquet named inside this one (its line and file kept as read), not a service.
+    bool isBouquetReference() const {
+        return T == kEntryDescribed && !RefPath.empty() && (RefFlags & 1) != 0;
+    }
+    // An entry whose service the services file lacks; kept in place as read.
+    bool serviceMissing() const { return T == kEntryDescribed && RefPath.empty(); }
     bool hasAlternatives() const { return !AltFilename.empty(); }
     ServiceKey key() const { return {SID, Uniq, TSID, NID, ServType}; }
     EntryRow toEntry(int32_t seqNr, int32_t setNr) const;
@@ -105,9 +111,12 @@ DetRow MakeDetRow(const EntryRow& entry, const ServiceRow* service, const FileSe
 int ServiceCountAbove(const FileSet& set, BouquetKind kind, size_t index);
 
 enum class DetFont : uint8_t { Black, Blue, Red, Green, Olive, Teal };
+// How a row stands out beyond its colours: a missing service, a bouquet inside the bouquet.
+enum class DetMark : uint8_t { None, Missing, Bouquet };
 struct DetRowStyle {
     RowShade shade = RowShade::Even;
     DetFont font = DetFont::Black;
+    DetMark mark = DetMark::None;
 };
 
 class ShownBouquet {

@@ -1,5 +1,9 @@
 #include "ContentsModel.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+
 #include "CleanText.h"
 #include "ListColors.h"
 #include "QtText.h"
@@ -58,6 +62,11 @@ void ContentsModel::setListBackground(const QColor& colour) {
     if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, kColumns - 1));
 }
 
+void ContentsModel::setMissingCaption(const QString& caption) {
+    missingCaption_ = caption;
+    repaintRows();
+}
+
 void ContentsModel::reload() {
     beginResetModel();
     rows_ = static_cast<int>(shown_.size());
@@ -84,9 +93,28 @@ QVariant ContentsModel::data(const QModelIndex& index, int role) const {
     if (row >= shown_.size()) return {};
     switch (role) {
         case Qt::DisplayRole:
-            if (col == DetCol::Service)
-                return FromBytes(CleanText(shown_.row(row).caption(), fileOptions_.Transliteration));
+            if (col == DetCol::Service) {
+                const DetRow& r = shown_.row(row);
+                if (r.caption().empty() && r.serviceMissing()) return missingCaption_;
+                return FromBytes(CleanText(r.caption(), fileOptions_.Transliteration));
+            }
             return FromBytes(shown_.cellText(row, col));
+        case Qt::FontRole: {
+            // Only the changed attribute: the view's own list font gives the rest.
+            const DetMark mark =
+                shown_.rowStyle(row, set_ ? set_->BlackList : true, set_ ? set_->SettingsVersion : 4).mark;
+            if (mark == DetMark::None) return {};
+            QFont font;
+            if (mark == DetMark::Missing)
+                font.setItalic(true);
+            else
+                font.setBold(true);
+            return font;
+        }
+        case Qt::DecorationRole:
+            if (col == DetCol::Service && shown_.row(row).isBouquetReference())
+                return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+            return {};
         case Qt::BackgroundRole: {
             const bool blackList = set_ ? set_->BlackList : true;
             const int version = set_ ? set_->SettingsVersion : 4;

@@ -4,6 +4,7 @@
 // address has no column.
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QString>
 #include <QStringList>
 #include <array>
 #include <optional>
@@ -29,6 +30,8 @@ class ContentsModel : public QAbstractTableModel {
     // Titles of the four shown columns, in display order.
     void setTitles(const QStringList& titles);
     void setListBackground(const QColor& colour);
+    // The name shown for an entry of a missing service that has no text of its own (translated).
+    void setMissingCaption(const QString& caption);
     // The rows were replaced, reordered, added or removed.
     void reload();
     // Every row drawn anew (a new row colour), the selection kept.
@@ -49,6 +52,7 @@ class ContentsModel : public QAbstractTableModel {
     const FileSet* set_ = nullptr;
     QStringList titles_;
     QColor background_ = Qt::white;
+    QString missingCaption_ = QStringLiteral("(not in the services file)");
     int rows_ = 0;
 };
 

@@ -27,6 +27,7 @@
 #include "MakeBouquet.h"
 #include "QtText.h"
 #include "QtUiPort.h"
+#include "RichHints.h"
 #include "ScreenTexts.h"
 #include "ServicesModel.h"
 #include "TFormAdd.h"
@@ -259,6 +260,7 @@ void EditingLists::retranslate() {
     for (int c = 0; c < ContentsModel::kShownColumns; ++c)
         det << FromBytes(main_.ztLngTrns(DetColumnInfo(ContentsModel::columnOf(c)).caption));
     detModel_->setTitles(det);
+    detModel_->setMissingCaption(FromBytes(MissingEntryCaption(main_.port())));
     const QString hint = FromBytes(FilterHint(main_.port()));
     widgets_.eName->setToolTip(PlainToolTip(hint));
     widgets_.ePackage->setToolTip(PlainToolTip(hint));
