@@ -11,8 +11,8 @@
 
 namespace kestrova::ui {
 
-VideoHintUi::VideoHintUi(TFormMain& main, StreamCommandsUi& stream)
-    : QObject(&main), main_(main), stream_(stream) {
+VideoHintUi::VideoHintUi(TFormMain& main, StreamPanel* video, StreamReference reference)
+    : QObject(&main), main_(main), video_(video), reference_(std::move(reference)) {
     worker_ = std::make_unique<WebWorker>([this](std::function<void()> f) {
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
     });
@@ -30,11 +30,14 @@ VideoHintUi::VideoHintUi(TFormMain& main, StreamCommandsUi& stream)
         panel_->raise();
     });
     connect(hint_.get(), &VideoPanelHint::streamEventChanged, this, [this](const QString& text) {
-        if (StreamPanel* p = stream_.panel()) p->eventLabel()->setText(text);
+        if (video_) video_->eventLabel()->setText(text);
     });
     timer_.setInterval(1500);
     connect(&timer_, &QTimer::timeout, this, [this] { request(); });
-    if (StreamPanel* p = stream_.panel()) p->installEventFilter(this);
+    if (video_) {
+        video_->installEventFilter(this);
+        watched_ = video_;
+    }
 }
 
 VideoHintUi::~VideoHintUi() {
@@ -44,14 +47,14 @@ VideoHintUi::~VideoHintUi() {
 }
 
 bool VideoHintUi::request() {
-    StreamController* controller = stream_.controller();
-    if (!controller || controller->streamReference().empty()) return false;
-    hint_->request(WebSettingsFromConfig(main_.config(), main_.settings()), controller->streamReference());
+    const std::string reference = reference_ ? reference_() : std::string();
+    if (reference.empty()) return false;
+    hint_->request(WebSettingsFromConfig(main_.config(), main_.settings()), reference);
     return true;
 }
 
 bool VideoHintUi::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == stream_.panel()) {
+    if (watched_ && watched == watched_) {
         switch (event->type()) {
             case QEvent::Enter:
                 at_ = QCursor::pos();
@@ -75,7 +78,10 @@ bool VideoHintUi::eventFilter(QObject* watched, QEvent* event) {
 VideoHintUi* InstallVideoPanelHint(TFormMain& main) {
     auto* stream = main.findChild<StreamCommandsUi*>("StreamCommandsUi");
     if (!stream) return nullptr;
-    auto* hint = new VideoHintUi(main, *stream);
+    auto* hint = new VideoHintUi(main, stream->panel(), [stream] {
+        StreamController* controller = stream->controller();
+        return controller ? controller->streamReference() : std::string();
+    });
     hint->setObjectName("VideoHintUi");
     return hint;
 }
