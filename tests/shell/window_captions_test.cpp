@@ -234,7 +234,8 @@ class WindowCaptionsTest : public QObject {
     }
 
     // The searches carry their keys in their captions, aligned, in the language of the moment;
-    // Ctrl+F and F3 still run them, and only while the entries are enabled.
+    // Ctrl+F and F3 still run them, only while the entries are enabled and not where a list takes
+    // the key itself.
     void editMenuSearchCaptions() {
         QTemporaryDir langs;
         ListsWindow w;
@@ -284,6 +285,10 @@ class WindowCaptionsTest : public QObject {
         QCOMPARE(w.lvServ()->currentIndex().row(), w.servRowOf("DVB-T Eins"));
         QTest::keyClick(w.lvServ(), Qt::Key_F3);
         QCOMPARE(w.lvServ()->currentIndex().row(), w.servRowOf("Radio Eins"));
+        // The contents list's own Ctrl+F still wins over the window's.
+        w.lvDet()->setFocus();
+        QTest::keyClick(w.lvDet(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(w.ui->inputs.size(), size_t(1));
     }
 };
 
