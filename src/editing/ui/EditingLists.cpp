@@ -251,15 +251,17 @@ void EditingLists::applyConfiguration() {
     detModel_->repaintRows();
 }
 
-void EditingLists::retranslate() {
+void EditingLists::retranslate(const QStringList& servicesTitles, const QStringList& contentsTitles) {
+    // The titles come in the order the columns are shown; the model keeps its columns in data order.
     QStringList serv;
     for (int c = 0; c < kServColumnCount; ++c)
-        serv << FromBytes(main_.ztLngTrns(ServColumnInfo(ServicesModel::columnOf(c)).caption));
+        serv << QString::fromUtf8(ServColumnInfo(ServicesModel::columnOf(c)).caption);
+    const auto& order = ServDisplayOrder();
+    for (size_t shown = 0; shown < order.size() && shown < static_cast<size_t>(servicesTitles.size());
+         ++shown)
+        serv[ServicesModel::columnFor(order[shown])] = servicesTitles[static_cast<qsizetype>(shown)];
     servModel_->setTitles(serv);
-    QStringList det;
-    for (int c = 0; c < ContentsModel::kShownColumns; ++c)
-        det << FromBytes(main_.ztLngTrns(DetColumnInfo(ContentsModel::columnOf(c)).caption));
-    detModel_->setTitles(det);
+    detModel_->setTitles(contentsTitles);
     detModel_->setMissingCaption(FromBytes(MissingEntryCaption(main_.port())));
     const QString hint = FromBytes(FilterHint(main_.port()));
     widgets_.eName->setToolTip(PlainToolTip(hint));

@@ -51,7 +51,7 @@ class EditingLists : public QObject, public MainLists, public EditorHooks {
 
     // MainLists.
     void applyConfiguration() override;
-    void retranslate() override;
+    void retranslate(const QStringList& servicesTitles, const QStringList& contentsTitles) override;
     void restoreLayout(const Config& config) override;
     void saveLayout(Config& config) const override;
     void beforeSetReplaced() override;

@@ -6,12 +6,12 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QTimer>
 
 #include "InfoDialogs.h"
 #include "MenuCaptions.h"
 #include "Paths.h"
+#include "PopupFormatter.h"
 #include "QtText.h"
 #include "QtUiPort.h"
 #include "Skins.h"
@@ -33,6 +33,21 @@ QAction* AddItem(QMenu* menu, QAction* before, const char* name, const char* tex
     return a;
 }
 
+// The entry's keys go to an action of the window that runs the entry while it is enabled.
+void MoveKeysToWindow(QWidget& window, QAction* entry) {
+    if (!entry || entry->shortcuts().isEmpty()) return;
+    auto* keys = new QAction(entry);
+    keys->setShortcuts(entry->shortcuts());
+    keys->setShortcutContext(entry->shortcutContext());
+    keys->setEnabled(entry->isEnabled());
+    QObject::connect(entry, &QAction::enabledChanged, keys, &QAction::setEnabled);
+    QObject::connect(keys, &QAction::triggered, entry, [entry] {
+        if (entry->isEnabled()) entry->trigger();
+    });
+    window.addAction(keys);
+    entry->setShortcuts({});
+}
+
 }  // namespace
 
 ExtrasCommands::ExtrasCommands(TFormMain& main, ShellContext& context)
@@ -41,6 +56,9 @@ ExtrasCommands::ExtrasCommands(TFormMain& main, ShellContext& context)
       context_(context),
       env_(std::make_unique<VersionCheckEnv>(context.config, context.settings, main.port())) {
     env_->dataFolder = InstalledDataFolder();
+    // The check's windows are made at each showing, in the language of the moment.
+    env_->language = main_.screenTextTable();
+    connect(&main_, &TFormMain::languageSwitched, this, [this] { env_->language = main_.screenTextTable(); });
     buildMenus();
     for (const char* name : {"eName", "ePackage"})
         if (auto* edit = main_.findChild<QLineEdit*>(QString::fromLatin1(name)))
@@ -49,6 +67,10 @@ ExtrasCommands::ExtrasCommands(TFormMain& main, ShellContext& context)
 }
 
 ExtrasCommands::~ExtrasCommands() = default;
+
+int ExtrasCommands::LastPopupWidth() const {
+    return popups_ ? popups_->lastPopupWidth() : 0;
+}
 
 void ExtrasCommands::buildMenus() {
     QMenu* help = main_.findChild<QMenu*>(QStringLiteral("Help1"));
@@ -83,18 +105,17 @@ void ExtrasCommands::buildMenus() {
         QMenu* language = main_.findChild<QMenu*>(QStringLiteral("fmLanguage"));
         tools->insertMenu(language ? language->menuAction() : nullptr, skins);
     }
-    if (QMenu* edit = main_.findChild<QMenu*>(QStringLiteral("Edit1")))
+    if (QMenu* edit = main_.findChild<QMenu*>(QStringLiteral("Edit1"))) {
+        // The two searches show their keys in their captions; a key left on the menu entry would be
+        // drawn beside it a second time.
+        for (const char* name : {"fmSearch", "fmSearchRepeat"})
+            MoveKeysToWindow(main_, main_.action(name));
         connect(edit, &QMenu::aboutToShow, this, [this] {
-            QAction* search = main_.action("fmSearch");
-            // A key sequence of the action is drawn by the menu already; padding would show it twice.
-            if (search && search->shortcut().isEmpty())
-                Edit1Click(search, main_.action("fmSearchRepeat"), FromBytes(main_.ztLngTrns("Ctrl+F")));
+            Edit1Click(main_.action("fmSearch"), main_.action("fmSearchRepeat"),
+                       FromBytes(main_.ztLngTrns("Ctrl+F")));
         });
-    // The popups of the lists: shortcut texts aligned at each opening.
-    const auto menus = main_.findChildren<QMenu*>();
-    for (QMenu* m : menus)
-        if (!m->menuAction() || !main_.menuBar()->actions().contains(m->menuAction()))
-            connect(m, &QMenu::aboutToShow, this, [m] { FormatPopupMenu(m); });
+    }
+    popups_ = new PopupFormatter(main_);
 }
 
 void ExtrasCommands::started() {
@@ -113,7 +134,8 @@ bool ExtrasCommands::eventFilter(QObject* watched, QEvent* event) {
             reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
             auto* edit = qobject_cast<QWidget*>(watched);
             QTimer::singleShot(0, this, [this, edit] {
-                showFilterHelp(edit ? edit->window() : &main_, context_.config, context_.settings, nullptr);
+                showFilterHelp(edit ? edit->window() : &main_, context_.config, context_.settings,
+                               main_.screenTextTable());
             });
         }
     }

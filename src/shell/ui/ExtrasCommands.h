@@ -7,6 +7,7 @@
 
 namespace kestrova::ui {
 
+class PopupFormatter;
 class TFormMain;
 struct ShellContext;
 struct VersionCheckEnv;
@@ -18,6 +19,8 @@ class ExtrasCommands : public QObject {
     ~ExtrasCommands() override;
 
     VersionCheckEnv& versionEnv() { return *env_; }
+    // The width the popup menu formatted last needs.
+    int LastPopupWidth() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,6 +34,7 @@ class ExtrasCommands : public QObject {
     TFormMain& main_;
     ShellContext& context_;
     std::unique_ptr<VersionCheckEnv> env_;
+    PopupFormatter* popups_ = nullptr;
 };
 
 // Adds the extras to the main window (call once its dialogs exist).

@@ -28,14 +28,9 @@ class PlaceholderLists : public MainLists {
         f_.tv->setModel(tree_);
     }
 
-    void retranslate() override {
-        QStringList serv, det;
-        for (const char* t : ServicesColumnTitles())
-            serv << FromBytes(main_.ztLngTrns(t));
-        for (const char* t : ContentsColumnTitles())
-            det << FromBytes(main_.ztLngTrns(t));
-        serv_->setTitles(serv);
-        det_->setTitles(det);
+    void retranslate(const QStringList& servicesTitles, const QStringList& contentsTitles) override {
+        serv_->setTitles(servicesTitles);
+        det_->setTitles(contentsTitles);
     }
 
     void restoreLayout(const Config& c) override {

@@ -2,6 +2,7 @@
 // The three lists of the main window (services, bouquet contents, bouquet tree) as the window
 // frame sees them. The program installs the editing views; a bare frame gets placeholders that
 // only show the size of the set.
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,8 +39,10 @@ class MainLists {
     const ListsState& state() const { return state_; }
     // The configuration was read or changed.
     virtual void applyConfiguration() {}
-    // Column titles in the current language.
-    virtual void retranslate() = 0;
+    // The lists' texts in the current language; the column titles come translated, the services
+    // list's in column-collection order ("System" and "Modulation" behind "FEC"), the contents
+    // list's for its shown columns.
+    virtual void retranslate(const QStringList& servicesTitles, const QStringList& contentsTitles) = 0;
     // Column widths from the configuration, and back into it.
     virtual void restoreLayout(const Config& config) = 0;
     virtual void saveLayout(Config& config) const = 0;

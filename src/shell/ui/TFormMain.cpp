@@ -30,6 +30,8 @@
 
 #include "BoxTexts.h"
 #include "LanguageFlags.h"
+#include "ListModels.h"
+#include "MenuCaptions.h"
 #include "MenuStates.h"
 #include "OptionsModel.h"
 #include "Profiles.h"
@@ -235,6 +237,10 @@ void TFormMain::addDialog(QWidget* dialog) {
     if (!dialog || std::find(partDialogs_.begin(), partDialogs_.end(), dialog) != partDialogs_.end()) return;
     TranslateAtCreation(dialog, language_, msgTable_);
     partDialogs_.push_back(dialog);
+}
+
+const LanguageTable* TFormMain::screenTextTable() const {
+    return IsEnglishName(FromBytes(language_)) ? nullptr : &msgTable_;
 }
 
 TFormLog* TFormMain::formLog() {
@@ -673,7 +679,8 @@ void TFormMain::applyLanguageTo(QWidget* window, const LanguageTable& table) {
 }
 
 void TFormMain::lvServColumnsAdjust() {
-    lists_->retranslate();
+    lists_->retranslate(TranslatedTitles(ServicesColumnTitles(), translator_),
+                        TranslatedTitles(ContentsColumnTitles(), translator_));
 }
 
 void TFormMain::setPaneTitles() {

@@ -151,6 +151,8 @@ class TFormMain : public QMainWindow, public SessionHooks, private ProgressTarge
     std::string ztLngTrns(std::string_view english, std::initializer_list<std::string_view> args = {}) const;
 
     const std::string& Language() const { return language_; }
+    // The current language file, for the windows made each time they are shown; null in English.
+    const LanguageTable* screenTextTable() const;
     bool OriginalEnglish() const { return originalEnglish_; }
     bool OnStart() const { return onStart_; }
     // The width the window had at its last resize by 16 or more pixels.
