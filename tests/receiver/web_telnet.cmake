@@ -25,6 +25,12 @@ kestrova_add_gtest(test_web
     ${CMAKE_CURRENT_LIST_DIR}/test_web_peer.cpp
   LIBS kestrova_receiver kestrova_webpeers kestrova_ftppeer)
 
+# The trust question for the receiver's HTTPS certificate through the web workers.
+kestrova_add_gtest(test_web_trust
+  LABELS "web;receiver"
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_web_trust.cpp
+  LIBS kestrova_receiver kestrova_webpeers kestrova_ftppeer)
+
 kestrova_add_gtest(test_telnet
   LABELS telnet
   SOURCES
