@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -14,7 +16,9 @@
 #include "FtpPeer.h"
 #include "ListCommands.h"
 #include "ReceiverSettings.h"
+#include "TFormOptions.h"
 #include "WebCommandsUi.h"
+#include "WebPinOptions.h"
 #include "WebRequests.h"
 #include "WebTelnetPeers.h"
 #include "test_ui_support.h"
@@ -117,6 +121,7 @@ class TestUiWeb : public QObject {
     void popupEntriesZapAndALanguageSwitchRetranslatesTheLine();
     void zapOverHttpsAsksOnceToTrustTheCertificate();
     void refusedCertificateFailsTheZapAndIsNotAskedAgain();
+    void optionsShowTheWebPinAndClearingItMakesTheNextZapAsk();
 };
 
 void TestUiWeb::zapKeyOnServicesZapsWithTheToolbarDisabledMeanwhile() {
@@ -382,6 +387,54 @@ void TestUiWeb::refusedCertificateFailsTheZapAndIsNotAskedAgain() {
         if (r.Text.rfind(refused, 0) == 0) ++told;
     QCOMPARE(told, size_t(1));
     QVERIFY(peer.requests().empty());
+}
+
+// The options dialog shows the profile's web pin, read-only; "Clear trust" takes effect with Save
+// (Cancel keeps the pin), and the next zap asks again.
+void TestUiWeb::optionsShowTheWebPinAndClearingItMakesTheNextZapAsk() {
+    kestrova::test::TempDir certDir;
+    const auto cert = kestrova::test::MakeSelfSignedCertificate(certDir.path());
+    WebPeer peer(TlsOptions(cert));
+    WebFixture fx(peer.port(), [](SettingsStore& s) { s.writeBool("SSL", true); });
+    QVERIFY(InstallWebPinOptions(*fx.main));
+    fx.ui->answers = {Answer::Yes};
+    QVERIFY(Zap(fx, 0));
+    QCOMPARE(fx.ui->questions.size(), size_t(1));
+
+    TFormOptions* options = fx.main->formOptions();
+    auto* pin = options->findChild<QLineEdit*>("eWebFingerprint");
+    auto* clear = options->findChild<QPushButton*>("bClearWebFingerprint");
+    auto* label = options->findChild<QLabel*>("lWebFingerprint");
+    QVERIFY(pin && clear && label);
+    options->show();
+    QCOMPARE(pin->text().toStdString(), FormatFingerprint(cert.sha256));
+    QVERIFY(pin->isReadOnly());
+    QVERIFY(pin->isVisible());
+    QCOMPARE(label->text(), QString("Web interface certificate:"));
+    QVERIFY(clear->isEnabled());
+
+    // Cleared, then cancelled: the pin stays.
+    clear->click();
+    QVERIFY(pin->text().isEmpty());
+    options->reject();
+    QCOMPARE(PinnedWebFingerprint(fx.settings, fx.config), cert.sha256);
+
+    options->show();
+    QCOMPARE(pin->text().toStdString(), FormatFingerprint(cert.sha256));
+    clear->click();
+    QVERIFY(options->bSaveClick());
+    QVERIFY(PinnedWebFingerprint(fx.settings, fx.config).empty());
+    options->show();
+    QVERIFY(pin->text().isEmpty());
+    QVERIFY(!clear->isEnabled());
+    options->reject();
+
+    fx.ui->answers = {Answer::Yes};
+    QVERIFY(Zap(fx, 1));
+    QCOMPARE(fx.ui->questions.size(), size_t(2));
+    QVERIFY(fx.ui->questions[1].text.find("The TLS certificate of the Dreambox is not trusted.") !=
+            std::string::npos);
+    QCOMPARE(PinnedWebFingerprint(fx.settings, fx.config), cert.sha256);
 }
 
 KESTROVA_QTEST_MAIN(TestUiWeb)

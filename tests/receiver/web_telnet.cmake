@@ -44,7 +44,7 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
   target_link_libraries(receiver_test_ui_web PRIVATE kestrova_receiver_ui kestrova_webpeers kestrova_ftppeer Qt6::Test)
   target_include_directories(receiver_test_ui_web PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
   add_test(NAME receiver_test_ui_web COMMAND receiver_test_ui_web)
-  set_tests_properties(receiver_test_ui_web PROPERTIES LABELS "web;receiver" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  set_tests_properties(receiver_test_ui_web PROPERTIES LABELS "web;receiver;options" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
 endif()
 
