@@ -59,6 +59,7 @@ void WebPinOptions::clearClick() {
     clearAsked_ = true;
     pin_->clear();
     clear_->setEnabled(false);
+    retranslate();
 }
 
 void WebPinOptions::saved() {
@@ -73,7 +74,10 @@ void WebPinOptions::retranslate() {
     const Translator& t = main_.translator();
     label_->setText(FromBytes(t.ztLngTrns("FormOptions", "Web interface certificate:")));
     pin_->setPlaceholderText(FromBytes(t.ztLngTrns("FormOptions", "No certificate trusted")));
-    pin_->setToolTip(FromBytes(t.ztLngTrns("FormOptions", "SHA-256 fingerprint of the trusted certificate")));
+    // The whole fingerprint is longer than the field.
+    const QString about =
+        FromBytes(t.ztLngTrns("FormOptions", "SHA-256 fingerprint of the trusted certificate"));
+    pin_->setToolTip(pin_->text().isEmpty() ? about : about + "\n" + pin_->text());
     clear_->setText(FromBytes(t.ztLngTrns("FormOptions", "Clear trust")));
 }
 
