@@ -17,12 +17,14 @@
 #include "TFormMain.h"
 #include "VideoHintUi.h"
 #include "WebCommandsUi.h"
+#include "WebPinOptions.h"
 
 namespace kestrova::ui {
 
 void InstallParts(TFormMain& main, ShellContext& context) {
     auto* ftp = InstallFtpCommands(main, context);
     InstallWebCommands(main);
+    InstallWebPinOptions(main);
     InstallStreamCommands(main);
     // Alternatives, markers and entry names.
     InstallAlternativesCommands(main);

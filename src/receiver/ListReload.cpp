@@ -25,7 +25,7 @@ ReceiverLine Soft(std::string english, std::vector<std::string> args = {}) {
 }
 
 void ReloadWeb(const WebSettings& s, bool blackList, WebSession& session, ReloadOutcome& out) {
-    WebClient client(s, ReloadTimeouts(4));
+    WebClient client(s, ReloadTimeouts(4), session.gate);
     FetchSessionId(client, session);
     bool refused = false;
     auto reply = [&](WebRequest kind) {
@@ -58,8 +58,8 @@ void ReloadWeb(const WebSettings& s, bool blackList, WebSession& session, Reload
     out.failed = !services;
 }
 
-bool ReloadOld(const WebSettings& s, WebRequest kind, ReloadOutcome& out) {
-    WebClient client(s, ReloadTimeouts(2));
+bool ReloadOld(const WebSettings& s, WebRequest kind, CertificateGate* gate, ReloadOutcome& out) {
+    WebClient client(s, ReloadTimeouts(2), gate);
     const HttpResult r = client.send(MakeRequest(kind), {});
     const std::string reply = r.replyOrError();
     out.lines.push_back(Line('i', "Network response: %", {reply}));
@@ -77,10 +77,10 @@ ReloadOutcome ReloadLists(const WebSettings& s, int settingsVersion, bool blackL
     if (settingsVersion >= 3) {
         ReloadWeb(s, blackList, session, out);
     } else {
-        bool ok = ReloadOld(s, WebRequest::ReloadSettingsV2, out);
+        bool ok = ReloadOld(s, WebRequest::ReloadSettingsV2, session.gate, out);
         if (ok) {
             out.lines.push_back(Line('i', "First of two steps completed."));
-            ok = ReloadOld(s, WebRequest::ReloadBouquetsV2, out);
+            ok = ReloadOld(s, WebRequest::ReloadBouquetsV2, session.gate, out);
             if (ok) {
                 out.lines.push_back(Line('i', "Second of two steps completed."));
                 out.lines.push_back(Line('i', "Reload command ready."));

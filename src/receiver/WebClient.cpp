@@ -43,8 +43,8 @@ void SetCommonOptions(CURL* c, const WebSettings& s) {
 
 }  // namespace
 
-WebClient::WebClient(WebSettings settings, WebTimeouts timeouts)
-    : settings_(std::move(settings)), timeouts_(timeouts) {
+WebClient::WebClient(WebSettings settings, WebTimeouts timeouts, CertificateGate* gate)
+    : settings_(std::move(settings)), timeouts_(timeouts), gate_(gate) {
     CurlGlobalInit();
     curl_ = curl_easy_init();
 }
@@ -54,6 +54,16 @@ WebClient::~WebClient() {
 }
 
 HttpResult WebClient::send(const WebCall& request, std::string_view sessionId) {
+    HttpResult result = perform(request, sessionId);
+    if (!gate_ || !settings_.ssl || !IsCertificateFailure(result.code)) return result;
+    std::optional<std::string> pin = gate_->refused(settings_, result);
+    if (!pin || NormalizeFingerprint(*pin) == NormalizeFingerprint(settings_.trust.pinnedSha256))
+        return result;
+    settings_.trust.pinnedSha256 = *pin;
+    return perform(request, sessionId);
+}
+
+HttpResult WebClient::perform(const WebCall& request, std::string_view sessionId) {
     HttpResult result;
     if (!curl_) {
         result.error = "Could not set up the HTTP client";

@@ -32,9 +32,20 @@ struct HttpResult {
     const std::string& replyOrError() const { return ok ? body : error; }
 };
 
+// Asked, on the requesting thread, when the receiver's certificate was refused: the pin to send the
+// request again with (once), or nullopt to let it fail.
+class CertificateGate {
+  public:
+    virtual std::optional<std::string> refused(const WebSettings& s, const HttpResult& r) = 0;
+
+  protected:
+    ~CertificateGate() = default;
+};
+
 class WebClient {
   public:
-    WebClient(WebSettings settings, WebTimeouts timeouts);
+    // gate (may be null) decides on a refused certificate; a pin it gives stays for later requests.
+    WebClient(WebSettings settings, WebTimeouts timeouts, CertificateGate* gate = nullptr);
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
@@ -46,8 +57,11 @@ class WebClient {
     static constexpr size_t kMaxReplyBytes = 8u << 20;
 
   private:
+    HttpResult perform(const WebCall& request, std::string_view sessionId);
+
     WebSettings settings_;
     WebTimeouts timeouts_;
+    CertificateGate* gate_;
     CURL* curl_ = nullptr;
 };
 

@@ -57,7 +57,7 @@ ActiveServiceView Refresh(const WebSettings& s, const RefreshOptions& o, WebSess
     if (client) {
         RefreshReachable(*client, o, session, v);
     } else {
-        WebClient own(s, kDefaultWebTimeouts);
+        WebClient own(s, kDefaultWebTimeouts, session.gate);
         RefreshReachable(own, o, session, v);
     }
     return v;
@@ -101,7 +101,7 @@ ZapOutcome Zap(const WebSettings& s, int settingsVersion, const ZapTarget& targe
     ZapOutcome out;
     WebRequest kind;
     {
-        WebClient client(s, ZapTimeouts(settingsVersion));
+        WebClient client(s, ZapTimeouts(settingsVersion), session.gate);
         HttpResult r;
         if (settingsVersion == 4) {
             kind = WebRequest::ZapV4;
@@ -139,7 +139,7 @@ int SteppedVolume(int current, bool up) {
 }
 
 std::optional<int> VolumeStep(const WebSettings& s, bool up, WebSession& session) {
-    WebClient client(s, kDefaultWebTimeouts);
+    WebClient client(s, kDefaultWebTimeouts, session.gate);
     FetchSessionId(client, session);
     HttpResult state = client.send(MakeRequest(WebRequest::VolumeState), session.id);
     if (!state.ok) return std::nullopt;
@@ -153,7 +153,7 @@ std::optional<int> VolumeStep(const WebSettings& s, bool up, WebSession& session
 
 std::optional<ActiveServiceView> MuteToggle(const WebSettings& s, const RefreshOptions& refresh,
                                             WebSession& session) {
-    WebClient client(s, kDefaultWebTimeouts);
+    WebClient client(s, kDefaultWebTimeouts, session.gate);
     FetchSessionId(client, session);
     if (!client.send(MakeRequest(WebRequest::MuteToggle), session.id).ok) return std::nullopt;
     return Refresh(s, refresh, session, &client);
@@ -162,7 +162,7 @@ std::optional<ActiveServiceView> MuteToggle(const WebSettings& s, const RefreshO
 std::optional<Programme> ProgrammeNow(const WebSettings& s, const std::string& serviceReference,
                                       WebSession& session) {
     if (!ProbeReachable(s)) return std::nullopt;
-    WebClient client(s, kDefaultWebTimeouts);
+    WebClient client(s, kDefaultWebTimeouts, session.gate);
     FetchSessionId(client, session);
     HttpResult r = client.send(MakeRequest(WebRequest::ProgrammeNow, serviceReference), session.id);
     if (!r.ok) return std::nullopt;

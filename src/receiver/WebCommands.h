@@ -17,6 +17,8 @@ struct WebSession {
     std::string id;
     // The receiver has no session endpoint (it answered 404): not asked again.
     bool noSessionEndpoint = false;
+    // Decides on a refused certificate for the requests of this session (the worker's; null: fail).
+    CertificateGate* gate = nullptr;
 };
 
 // What a refused web login says, in place of the failures it causes.

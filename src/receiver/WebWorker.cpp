@@ -2,7 +2,11 @@
 
 namespace kestrova {
 
-WebWorker::WebWorker(PostToUi post) : post_(std::move(post)), thread_([this] { loop(); }) {}
+WebWorker::WebWorker(PostToUi post, std::shared_ptr<WebTrust> trust)
+    : post_(std::move(post)), trust_(std::move(trust)) {
+    if (trust_) session_.gate = &gate_;
+    thread_ = std::thread([this] { loop(); });
+}
 
 WebWorker::~WebWorker() {
     {
@@ -10,8 +14,16 @@ WebWorker::~WebWorker() {
         stopping_ = true;
         jobs_.clear();
     }
+    // A job waiting for the trust question gives up: the UI thread is here, not answering.
+    cancelled_ = true;
+    if (trust_) trust_->wake();
     wake_.notify_all();
     thread_.join();
+}
+
+std::optional<std::string> WebWorker::Gate::refused(const WebSettings& s, const HttpResult& r) {
+    return worker.trust_->decide(
+        s, r, [this](std::function<void()> f) { return worker.postResult(std::move(f)); }, worker.cancelled_);
 }
 
 bool WebWorker::busy() const {
@@ -28,9 +40,11 @@ void WebWorker::enqueue(std::function<void(WebSession&)> job) {
     wake_.notify_one();
 }
 
-void WebWorker::postResult(std::function<void()> f) {
+bool WebWorker::postResult(std::function<void()> f) {
     std::lock_guard lock(mutex_);
-    if (!stopping_) post_(std::move(f));
+    if (stopping_) return false;
+    post_(std::move(f));
+    return true;
 }
 
 void WebWorker::loop() {

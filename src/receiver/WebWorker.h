@@ -2,6 +2,7 @@
 // Runs the web-interface requests one after another on a thread of their own, so that the UI thread
 // keeps painting, and hands each result back through the poster (which runs it on the UI thread).
 // The session id lives here: only jobs touch it.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -11,12 +12,15 @@
 
 #include "UiThread.h"
 #include "WebCommands.h"
+#include "WebTrust.h"
 
 namespace kestrova {
 
 class WebWorker {
   public:
-    explicit WebWorker(PostToUi post);
+    // With trust, a refused certificate of the receiver is asked about (on the UI thread, the job
+    // waiting) and the request sent again on consent; without, it just fails.
+    explicit WebWorker(PostToUi post, std::shared_ptr<WebTrust> trust = {});
     // Finishes the running job and drops the queued ones; no result is posted after this returns.
     ~WebWorker();
     WebWorker(const WebWorker&) = delete;
@@ -35,8 +39,15 @@ class WebWorker {
     bool busy() const;
 
   private:
+    struct Gate : CertificateGate {
+        explicit Gate(WebWorker& w) : worker(w) {}
+        std::optional<std::string> refused(const WebSettings& s, const HttpResult& r) override;
+        WebWorker& worker;
+    };
+
     void enqueue(std::function<void(WebSession&)> job);
-    void postResult(std::function<void()> f);
+    // False when the worker stops (nothing is posted then).
+    bool postResult(std::function<void()> f);
     void loop();
 
     PostToUi post_;
@@ -45,6 +56,9 @@ class WebWorker {
     std::deque<std::function<void(WebSession&)>> jobs_;
     bool running_ = false;
     bool stopping_ = false;
+    std::shared_ptr<WebTrust> trust_;
+    std::atomic<bool> cancelled_ = false;
+    Gate gate_{*this};
     WebSession session_;
     std::thread thread_;
 };

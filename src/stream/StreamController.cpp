@@ -79,7 +79,7 @@ void StreamController::streamService(const StreamService& service, std::string l
             c.reachable = ProbeReachable(web);
             if (!c.reachable || !zap) return c;
             c.zapped = true;
-            WebClient client(web, kDefaultWebTimeouts);
+            WebClient client(web, kDefaultWebTimeouts, session.gate);
             FetchSessionId(client, session);
             HttpResult r = client.send(MakeRequest(WebRequest::ZapV4, reference), session.id);
             c.reply = r.replyOrError();

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -11,8 +13,12 @@
 #include <optional>
 
 #include "EditingLists.h"
+#include "FtpPeer.h"
 #include "ListCommands.h"
+#include "ReceiverSettings.h"
+#include "TFormOptions.h"
 #include "WebCommandsUi.h"
+#include "WebPinOptions.h"
 #include "WebRequests.h"
 #include "WebTelnetPeers.h"
 #include "test_ui_support.h"
@@ -113,6 +119,9 @@ class TestUiWeb : public QObject {
     void zapFromContentsRefusesMarkersAndWritesTheLongNamespace();
     void volumeButtonsStepAndMuteToggles();
     void popupEntriesZapAndALanguageSwitchRetranslatesTheLine();
+    void zapOverHttpsAsksOnceToTrustTheCertificate();
+    void refusedCertificateFailsTheZapAndIsNotAskedAgain();
+    void optionsShowTheWebPinAndClearingItMakesTheNextZapAsk();
 };
 
 void TestUiWeb::zapKeyOnServicesZapsWithTheToolbarDisabledMeanwhile() {
@@ -289,6 +298,143 @@ void TestUiWeb::popupEntriesZapAndALanguageSwitchRetranslatesTheLine() {
     QTRY_VERIFY_WITH_TIMEOUT(refreshes() > before, 10000);
     fx.main->fmLanguageClick("English");
     QCOMPARE(caption->text(), QString("Currently active service on"));
+}
+
+namespace {
+
+kestrova::test::WebPeerOptions TlsOptions(const kestrova::test::TestCertificate& cert) {
+    kestrova::test::WebPeerOptions o;
+    o.tlsCert = cert.cert;
+    o.tlsKey = cert.key;
+    return o;
+}
+
+bool Zap(WebFixture& fx, int row) {
+    QTableView* serv = fx.f().lvServ;
+    serv->setFocus();
+    serv->selectRow(row);
+    if (!fx.commands->zapServices()) return false;
+    return QTest::qWaitFor([&] { return !fx.commands->zapping(); }, 15000);
+}
+
+bool Logged(WebFixture& fx, const std::string& start) {
+    for (const LogRow& r : fx.main->runLog().rows())
+        if (r.Text.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+// An unknown certificate: one question for the zap and its refresh, the web pin stored on consent
+// and the zap done; later the receiver presents another certificate: asked again, as a changed one.
+void TestUiWeb::zapOverHttpsAsksOnceToTrustTheCertificate() {
+    kestrova::test::TempDir certDir, otherDir;
+    const auto cert = kestrova::test::MakeSelfSignedCertificate(certDir.path());
+    WebPeer peer(TlsOptions(cert));
+    WebFixture fx(peer.port(), [](SettingsStore& s) {
+        s.writeBool("SSL", true);
+        s.writeBool("Show Active Service", true);
+    });
+    fx.ui->answers = {Answer::Yes};
+    QVERIFY(Zap(fx, 0));
+    QCOMPARE(fx.ui->questions.size(), size_t(1));
+    QVERIFY(fx.ui->questions[0].text.find("The TLS certificate of the Dreambox is not trusted.") !=
+            std::string::npos);
+    QVERIFY(fx.ui->questions[0].text.find(FormatFingerprint(cert.sha256)) != std::string::npos);
+    QVERIFY(fx.ui->boxes.empty());
+    QVERIFY(HasTarget(peer, "/web/zap?sRef="));
+    QCOMPARE(PinnedWebFingerprint(fx.settings, fx.config), cert.sha256);
+    QVERIFY(PinnedFingerprint(fx.settings, fx.config).empty());
+    // The refresh that follows takes the pin as well.
+    fx.commands->refreshActiveService();
+    QTRY_VERIFY_WITH_TIMEOUT(fx.label("_ZapInfo")->isVisible(), 10000);
+    QCOMPARE(fx.ui->questions.size(), size_t(1));
+
+    const auto other = kestrova::test::MakeSelfSignedCertificate(otherDir.path());
+    WebPeer changed(TlsOptions(other));
+    fx.settings.writeString("Dreambox HTTP Port Number", QString::number(changed.port()));
+    fx.config.DBHTTPPort = QString::number(changed.port());
+    fx.ui->answers = {Answer::Yes};
+    QVERIFY(Zap(fx, 1));
+    QCOMPARE(fx.ui->questions.size(), size_t(2));
+    QVERIFY(fx.ui->questions[1].text.find("now presents a different TLS certificate") != std::string::npos);
+    QVERIFY(HasTarget(changed, "/web/zap?sRef="));
+    QCOMPARE(PinnedWebFingerprint(fx.settings, fx.config), other.sha256);
+    QVERIFY(fx.ui->boxes.empty());
+}
+
+// A refusal: the zap fails with its box and the log says the certificate is refused, once; the next
+// zap fails without a second question, and nothing reached the receiver.
+void TestUiWeb::refusedCertificateFailsTheZapAndIsNotAskedAgain() {
+    kestrova::test::TempDir certDir;
+    const auto cert = kestrova::test::MakeSelfSignedCertificate(certDir.path());
+    WebPeer peer(TlsOptions(cert));
+    WebFixture fx(peer.port(), [](SettingsStore& s) { s.writeBool("SSL", true); });
+    fx.ui->answers = {Answer::No};
+    QVERIFY(Zap(fx, 0));
+    QCOMPARE(fx.ui->questions.size(), size_t(1));
+    QCOMPARE(fx.ui->boxes.size(), size_t(1));
+    QCOMPARE(fx.ui->boxes[0].text, std::string("ZAP command failed. See log for more information."));
+    const std::string refused = "The certificate of the Dreambox web interface on 127.0.0.1 is not trusted.";
+    QTRY_VERIFY(Logged(fx, refused));
+    QVERIFY(PinnedWebFingerprint(fx.settings, fx.config).empty());
+
+    QVERIFY(Zap(fx, 1));
+    QCOMPARE(fx.ui->questions.size(), size_t(1));
+    QCOMPARE(fx.ui->boxes.size(), size_t(2));
+    size_t told = 0;
+    for (const LogRow& r : fx.main->runLog().rows())
+        if (r.Text.rfind(refused, 0) == 0) ++told;
+    QCOMPARE(told, size_t(1));
+    QVERIFY(peer.requests().empty());
+}
+
+// The options dialog shows the profile's web pin, read-only; "Clear trust" takes effect with Save
+// (Cancel keeps the pin), and the next zap asks again.
+void TestUiWeb::optionsShowTheWebPinAndClearingItMakesTheNextZapAsk() {
+    kestrova::test::TempDir certDir;
+    const auto cert = kestrova::test::MakeSelfSignedCertificate(certDir.path());
+    WebPeer peer(TlsOptions(cert));
+    WebFixture fx(peer.port(), [](SettingsStore& s) { s.writeBool("SSL", true); });
+    QVERIFY(InstallWebPinOptions(*fx.main));
+    fx.ui->answers = {Answer::Yes};
+    QVERIFY(Zap(fx, 0));
+    QCOMPARE(fx.ui->questions.size(), size_t(1));
+
+    TFormOptions* options = fx.main->formOptions();
+    auto* pin = options->findChild<QLineEdit*>("eWebFingerprint");
+    auto* clear = options->findChild<QPushButton*>("bClearWebFingerprint");
+    auto* label = options->findChild<QLabel*>("lWebFingerprint");
+    QVERIFY(pin && clear && label);
+    options->show();
+    QCOMPARE(pin->text().toStdString(), FormatFingerprint(cert.sha256));
+    QVERIFY(pin->isReadOnly());
+    QVERIFY(pin->isVisible());
+    QCOMPARE(label->text(), QString("Web interface certificate:"));
+    QVERIFY(clear->isEnabled());
+
+    // Cleared, then cancelled: the pin stays.
+    clear->click();
+    QVERIFY(pin->text().isEmpty());
+    options->reject();
+    QCOMPARE(PinnedWebFingerprint(fx.settings, fx.config), cert.sha256);
+
+    options->show();
+    QCOMPARE(pin->text().toStdString(), FormatFingerprint(cert.sha256));
+    clear->click();
+    QVERIFY(options->bSaveClick());
+    QVERIFY(PinnedWebFingerprint(fx.settings, fx.config).empty());
+    options->show();
+    QVERIFY(pin->text().isEmpty());
+    QVERIFY(!clear->isEnabled());
+    options->reject();
+
+    fx.ui->answers = {Answer::Yes};
+    QVERIFY(Zap(fx, 1));
+    QCOMPARE(fx.ui->questions.size(), size_t(2));
+    QVERIFY(fx.ui->questions[1].text.find("The TLS certificate of the Dreambox is not trusted.") !=
+            std::string::npos);
+    QCOMPARE(PinnedWebFingerprint(fx.settings, fx.config), cert.sha256);
 }
 
 KESTROVA_QTEST_MAIN(TestUiWeb)

@@ -25,6 +25,12 @@ kestrova_add_gtest(test_web
     ${CMAKE_CURRENT_LIST_DIR}/test_web_peer.cpp
   LIBS kestrova_receiver kestrova_webpeers kestrova_ftppeer)
 
+# The trust question for the receiver's HTTPS certificate through the web workers.
+kestrova_add_gtest(test_web_trust
+  LABELS "web;receiver"
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_web_trust.cpp
+  LIBS kestrova_receiver kestrova_webpeers kestrova_ftppeer)
+
 kestrova_add_gtest(test_telnet
   LABELS telnet
   SOURCES
@@ -35,10 +41,10 @@ kestrova_add_gtest(test_telnet
 # The main window's web commands: a Qt Test program on the offscreen platform against the web peer.
 if(KESTROVA_BUILD_GUI AND TARGET kestrova_receiver_ui)
   add_executable(receiver_test_ui_web ${CMAKE_CURRENT_LIST_DIR}/test_ui_web.cpp)
-  target_link_libraries(receiver_test_ui_web PRIVATE kestrova_receiver_ui kestrova_webpeers Qt6::Test)
+  target_link_libraries(receiver_test_ui_web PRIVATE kestrova_receiver_ui kestrova_webpeers kestrova_ftppeer Qt6::Test)
   target_include_directories(receiver_test_ui_web PRIVATE ${CMAKE_SOURCE_DIR}/tests/shell)
   add_test(NAME receiver_test_ui_web COMMAND receiver_test_ui_web)
-  set_tests_properties(receiver_test_ui_web PROPERTIES LABELS web ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+  set_tests_properties(receiver_test_ui_web PROPERTIES LABELS "web;receiver;options" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 120)
 endif()
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QPushButton>
 
+#include "CertificateTrust.h"
 #include "ListReload.h"
 #include "QtText.h"
 #include "QtUiPort.h"
@@ -45,7 +46,7 @@ FtpCommands::FtpCommands(TFormMain& main, ShellContext& context)
     PostToUi post = [this](std::function<void()> f) {
         QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
     };
-    web_ = std::make_unique<WebWorker>(post);
+    web_ = std::make_unique<WebWorker>(post, WindowWebTrust(main));
     telnet_ = std::make_unique<TelnetRunner>(post);
     ftpLog_.onChanged = [this] { emit ftpLogChanged(); };
 }
@@ -82,31 +83,9 @@ FtpContext FtpCommands::context(std::string_view window) {
                    TranslateAs(main_.translator(), std::string(window))};
     ctx.showResultMsg = main_.config().ShowResultMsg;
     ctx.trustCertificate = [this](const std::string& sha256, bool replacesPin) {
-        return trustCertificate(sha256, replacesPin, false);
+        return AskToTrustCertificate(main_, sha256, replacesPin, false);
     };
     return ctx;
-}
-
-bool FtpCommands::trustCertificate(const std::string& sha256, bool replacesPin, bool web) {
-    std::string fingerprint = FormatFingerprint(sha256);
-    std::string question =
-        replacesPin ? main_.ztLngTrns(
-                          "The Dreambox now presents a different TLS certificate than the one you "
-                          "trusted.~SHA-256 fingerprint:~%~~Trust this certificate for profile \"%\"?",
-                          {fingerprint, ToBytes(main_.config().ProfilesName)})
-                    : main_.ztLngTrns(
-                          "The TLS certificate of the Dreambox is not trusted.~SHA-256 "
-                          "fingerprint:~%~~Trust this certificate for profile \"%\"?",
-                          {fingerprint, ToBytes(main_.config().ProfilesName)});
-    if (main_.port().ask(BoxKind::Warning, question, Buttons::YesNo) != Answer::Yes) return false;
-    if (web) {
-        StorePinnedWebFingerprint(main_.settings(), main_.config(), sha256);
-    } else {
-        StorePinnedFingerprint(main_.settings(), main_.config(), sha256);
-    }
-    main_.port().logTr('i', "TLS certificate % trusted for profile \"%\".",
-                       {fingerprint, ToBytes(main_.config().ProfilesName)});
-    return true;
 }
 
 SendOptions FtpCommands::sendOptions(bool quick) {
@@ -162,29 +141,9 @@ void FtpCommands::reloadSettings() {
     const int version = set.SettingsVersion;
     const bool blackList = set.BlackList;
     std::function<void()> done = showBusy();
-    WebSettings web = WebSettingsFromConfig(main_.config(), main_.settings());
-    auto reload = [this, version, blackList, done](WebSettings settings) {
-        StartReload(*web_, main_.port(), &dialogSink(), std::move(settings), version, blackList,
-                    [done](bool) { done(); });
-    };
-    if (!web.ssl) {
-        reload(std::move(web));
-        return;
-    }
-    // Over HTTPS the receiver's certificate is checked first (nothing is sent to a peer that fails
-    // it): an untrusted one gets the same trust question as the FTP client's.
-    web_->run<std::optional<std::string>>(
-        [web](WebSession&) -> std::optional<std::string> {
-            HttpResult probe = WebClient(web, ReloadTimeouts(4)).send(MakeRequest(WebRequest::Signal), {});
-            if (!IsCertificateFailure(probe.code)) return std::nullopt;
-            return ReadWebCertificate(web);
-        },
-        [this, web, reload](std::optional<std::string> sha256) mutable {
-            const std::string held = NormalizeFingerprint(web.trust.pinnedSha256);
-            if (sha256 && *sha256 != held && trustCertificate(*sha256, !held.empty(), true))
-                web.trust.pinnedSha256 = *sha256;
-            reload(std::move(web));
-        });
+    // Over HTTPS an untrusted certificate gets the trust question on the way (the worker's).
+    StartReload(*web_, main_.port(), &dialogSink(), WebSettingsFromConfig(main_.config(), main_.settings()),
+                version, blackList, [done](bool) { done(); });
 }
 
 void FtpCommands::telnet(TelnetCommand command, bool busyUi) {

@@ -72,9 +72,6 @@ class FtpCommands : public QObject, public ReceiverActions {
     void setTelnetPort(int port) { telnetPort_ = port; }
 
   private:
-    // The trust question for the receiver's certificate; web: its web interface's (pinned apart
-    // from the FTP server's).
-    bool trustCertificate(const std::string& sha256, bool replacesPin, bool web);
     // Runs a telnet command; with busyUi the busy cursor shows and the dialog's "Back" is disabled
     // until it ends, also when it fails.
     void telnet(TelnetCommand command, bool busyUi);

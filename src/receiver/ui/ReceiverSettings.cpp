@@ -53,6 +53,13 @@ void StorePinnedWebFingerprint(SettingsStore& store, const Config& config, const
     WritePin(store, config, sha256, &ProfileWebFingerprintName, kCurrentWebFingerprintName);
 }
 
+void ClearPinnedWebFingerprint(SettingsStore& store, const QString& profileName) {
+    store.remove(kCurrentWebFingerprintName);
+    int index = FindStoredProfile(store, profileName);
+    if (index >= 0) store.remove(ProfileWebFingerprintName(index));
+    store.sync();
+}
+
 FtpSettings FtpSettingsFromConfig(const Config& c, SettingsStore& store) {
     FtpSettings s;
     s.host = ToBytes(c.DBIP);

@@ -29,6 +29,8 @@ QString ProfileWebFingerprintName(int index);
 inline constexpr const char* kCurrentWebFingerprintName = "Web TLS Fingerprint";
 std::string PinnedWebFingerprint(SettingsStore& store, const Config& config);
 void StorePinnedWebFingerprint(SettingsStore& store, const Config& config, const std::string& sha256);
+// Drops the web pin of the profile of that name (and of the current connection).
+void ClearPinnedWebFingerprint(SettingsStore& store, const QString& profileName);
 
 FtpSettings FtpSettingsFromConfig(const Config& config, SettingsStore& store);
 WebSettings WebSettingsFromConfig(const Config& config, SettingsStore& store);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "CertificateTrust.h"
 #include "EditingLists.h"
 #include "KeyStrokes.h"
 #include "QtText.h"
@@ -45,9 +46,11 @@ QToolButton* Button(QWidget* parent, const char* name, const char* text, const c
 
 WebCommandsUi::WebCommandsUi(TFormMain& main, EditingLists& lists)
     : QObject(&main), main_(main), lists_(lists) {
-    web_ = std::make_unique<WebWorker>([this](std::function<void()> f) {
-        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
-    });
+    web_ = std::make_unique<WebWorker>(
+        [this](std::function<void()> f) {
+            QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+        },
+        WindowWebTrust(main));
     buildActiveServiceLine();
 
     // The lists' "Zap to service" commands: popup entries, the zap key and the double click (their

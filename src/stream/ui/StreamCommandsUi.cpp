@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CertificateTrust.h"
 #include "Config.h"
 #include "EditingLists.h"
 #include "KeyStrokes.h"
@@ -59,9 +60,11 @@ void SettingsDeinterlaceStore::write(const std::string& value) {
 
 StreamCommandsUi::StreamCommandsUi(TFormMain& main, EditingLists& lists)
     : QObject(&main), main_(main), lists_(lists), store_(main.settings()) {
-    worker_ = std::make_unique<WebWorker>([this](std::function<void()> f) {
-        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
-    });
+    worker_ = std::make_unique<WebWorker>(
+        [this](std::function<void()> f) {
+            QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+        },
+        WindowWebTrust(main));
     buildPanel();
     buildMenu();
     hookLists();

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 
+#include "CertificateTrust.h"
 #include "ReceiverSettings.h"
 #include "StreamCommandsUi.h"
 #include "StreamPanel.h"
@@ -13,9 +14,11 @@ namespace kestrova::ui {
 
 VideoHintUi::VideoHintUi(TFormMain& main, StreamPanel* video, StreamReference reference)
     : QObject(&main), main_(main), video_(video), reference_(std::move(reference)) {
-    worker_ = std::make_unique<WebWorker>([this](std::function<void()> f) {
-        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
-    });
+    worker_ = std::make_unique<WebWorker>(
+        [this](std::function<void()> f) {
+            QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+        },
+        WindowWebTrust(main));
     hint_ = std::make_unique<VideoPanelHint>(*worker_);
     panel_ = new HintPanel(&main_);
     connect(hint_.get(), &VideoPanelHint::hintChanged, this, [this](const QString& text) {

@@ -1,0 +1,47 @@
+#pragma once
+// The options dialog's row for the web interface's trusted certificate: the pin stored for the
+// current profile (read-only) and a button that clears it with Save, so that the next HTTPS request
+// asks again.
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrova::ui {
+
+class TFormMain;
+class TFormOptions;
+
+class WebPinOptions : public QObject {
+    Q_OBJECT
+  public:
+    WebPinOptions(TFormMain& main, TFormOptions& options);
+
+    // At every showing: the pin as stored now, nothing cleared yet.
+    void showPin();
+    // "Clear": the field empties; the pin goes when the options are saved.
+    void clearClick();
+    void retranslate();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void saved();
+
+    TFormMain& main_;
+    TFormOptions& options_;
+    QLabel* label_ = nullptr;
+    QLineEdit* pin_ = nullptr;
+    QPushButton* clear_ = nullptr;
+    // The profile whose pin is shown, and whether Save clears it.
+    QString profile_;
+    bool clearAsked_ = false;
+};
+
+// Adds the row to the main window's options dialog.
+WebPinOptions* InstallWebPinOptions(TFormMain& main);
+
+}  // namespace kestrova::ui
