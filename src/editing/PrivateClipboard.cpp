@@ -1,6 +1,7 @@
 #include "PrivateClipboard.h"
 
 #include <new>
+#include <utility>
 
 #include "CleanText.h"
 #include "Parsing.h"
@@ -14,6 +15,42 @@ bool IsServiceKind(char t) {
     return t == kEntryService || t == kEntryRenamed;
 }
 
+// The fields a record carries as the service row holds them, copied alike both ways.
+constexpr std::pair<int32_t ServiceRecord::*, int32_t ServiceRow::*> kSameNumbers[] = {
+    {&ServiceRecord::servSID, &ServiceRow::servSID},
+    {&ServiceRecord::servUniq, &ServiceRow::servUniq},
+    {&ServiceRecord::servTSID, &ServiceRow::servTSID},
+    {&ServiceRecord::servNID, &ServiceRow::servNID},
+    {&ServiceRecord::servType, &ServiceRow::servType},
+    {&ServiceRecord::servFreq, &ServiceRow::servFreq},
+    {&ServiceRecord::servSymb, &ServiceRow::servSymb},
+    {&ServiceRecord::servPol, &ServiceRow::servPol},
+    {&ServiceRecord::servFEC, &ServiceRow::servFEC},
+    {&ServiceRecord::servPos, &ServiceRow::servPos},
+    {&ServiceRecord::servVPID, &ServiceRow::servVPID},
+    {&ServiceRecord::servAPID, &ServiceRow::servAPID},
+    {&ServiceRecord::servTPID, &ServiceRow::servTPID},
+    {&ServiceRecord::servPPID, &ServiceRow::servPPID},
+    {&ServiceRecord::serv3PID, &ServiceRow::serv3PID},
+    {&ServiceRecord::servC07BSDelay, &ServiceRow::servC07BSDelay},
+    {&ServiceRecord::servC08PCMDelay, &ServiceRow::servC08PCMDelay},
+    {&ServiceRecord::servC09Subtitle, &ServiceRow::servC09Subtitle},
+    {&ServiceRecord::servC10AudioType, &ServiceRow::servC10AudioType},
+    {&ServiceRecord::servC11AudioPID, &ServiceRow::servC11AudioPID},
+    {&ServiceRecord::servC12PliHEAAC, &ServiceRow::servC12PliHEAAC},
+    {&ServiceRecord::servC13PliEAC3, &ServiceRow::servC13PliEAC3},
+    {&ServiceRecord::servC14PliAAC, &ServiceRow::servC14PliAAC},
+    {&ServiceRecord::ServSatSystem, &ServiceRow::servSatSystem},
+    {&ServiceRecord::ServModulation, &ServiceRow::servModulation},
+};
+constexpr std::pair<std::string ServiceRecord::*, std::string ServiceRow::*> kSameTexts[] = {
+    {&ServiceRecord::servName, &ServiceRow::servName},
+    {&ServiceRecord::servPackage, &ServiceRow::servPackage},
+    {&ServiceRecord::servSTC, &ServiceRow::servSTC},
+    {&ServiceRecord::ServTrExtra, &ServiceRow::servTrExtra},
+    {&ServiceRecord::ServExtra, &ServiceRow::servExtra},
+};
+
 }  // namespace
 
 ServiceRecord RecordOf(const ClipItem& item) {
@@ -24,42 +61,16 @@ ServiceRecord RecordOf(const ClipItem& item) {
     r.StreamURL = e.StreamURL;
     if (item.service) {
         const ServiceRow& s = *item.service;
-        r.servSID = s.servSID;
-        r.servUniq = s.servUniq;
-        r.servTSID = s.servTSID;
-        r.servNID = s.servNID;
-        r.servType = s.servType;
-        r.servName = s.servName;
-        r.servPackage = s.servPackage;
+        for (const auto& [record, row] : kSameNumbers)
+            r.*record = s.*row;
+        for (const auto& [record, row] : kSameTexts)
+            r.*record = s.*row;
         r.servPackageUpper = s.servPackageUpper;
         r.servNr = s.servNr.value_or(0);
-        r.servFreq = s.servFreq;
-        r.servSymb = s.servSymb;
-        r.servPol = s.servPol;
-        r.servFEC = s.servFEC;
-        r.servPos = s.servPos;
-        r.servVPID = s.servVPID;
-        r.servAPID = s.servAPID;
-        r.servTPID = s.servTPID;
-        r.servPPID = s.servPPID;
-        r.serv3PID = s.serv3PID;
-        r.servC07BSDelay = s.servC07BSDelay;
-        r.servC08PCMDelay = s.servC08PCMDelay;
-        r.servC09Subtitle = s.servC09Subtitle;
-        r.servC10AudioType = s.servC10AudioType;
-        r.servC11AudioPID = s.servC11AudioPID;
-        r.servC12PliHEAAC = s.servC12PliHEAAC;
-        r.servC13PliEAC3 = s.servC13PliEAC3;
-        r.servC14PliAAC = s.servC14PliAAC;
         r.servFlags = s.servFlags & 0x7F;
         r.servAceNr = s.servAceNr;
-        r.servSTC = s.servSTC;
-        r.ServTrExtra = s.servTrExtra;
         r.ServCleanName = s.servCleanName;
         r.ServCleanNameUpper = s.servCleanNameUpper;
-        r.ServExtra = s.servExtra;
-        r.ServSatSystem = s.servSatSystem;
-        r.ServModulation = s.servModulation;
         if (e.T == kEntryRenamed) r.servDesc = e.Descr;
         return r;
     }
@@ -102,42 +113,16 @@ ClipItem ItemOf(const ServiceRecord& r, const FileSetOptions& options) {
     if (r.servAceNr == 0) return item;
 
     ServiceRow s;
-    s.servSID = r.servSID;
-    s.servUniq = r.servUniq;
-    s.servTSID = r.servTSID;
-    s.servNID = r.servNID;
-    s.servType = r.servType;
+    for (const auto& [record, row] : kSameNumbers)
+        s.*row = r.*record;
+    for (const auto& [record, row] : kSameTexts)
+        s.*row = r.*record;
     s.servTypeTxt = TrnsServType(r.servType, options);
-    s.servName = r.servName;
-    s.servPackage = r.servPackage;
     s.servPackageUpper = UpperAscii(r.servPackage);
     if (r.servNr != 0) s.servNr = r.servNr;
-    s.servFreq = r.servFreq;
-    s.servSymb = r.servSymb;
-    s.servPol = r.servPol;
-    s.servFEC = r.servFEC;
-    s.servPos = r.servPos;
-    s.servVPID = r.servVPID;
-    s.servAPID = r.servAPID;
-    s.servTPID = r.servTPID;
-    s.servPPID = r.servPPID;
-    s.serv3PID = r.serv3PID;
-    s.servC07BSDelay = r.servC07BSDelay;
-    s.servC08PCMDelay = r.servC08PCMDelay;
-    s.servC09Subtitle = r.servC09Subtitle;
-    s.servC10AudioType = r.servC10AudioType;
-    s.servC11AudioPID = r.servC11AudioPID;
-    s.servC12PliHEAAC = r.servC12PliHEAAC;
-    s.servC13PliEAC3 = r.servC13PliEAC3;
-    s.servC14PliAAC = r.servC14PliAAC;
     s.servFlags = r.servFlags & 0x7F;
-    s.servSTC = r.servSTC;
-    s.servTrExtra = r.ServTrExtra;
     s.servCleanName = e.Name;
     s.servCleanNameUpper = UpperAscii(s.servCleanName);
-    s.servExtra = r.ServExtra;
-    s.servSatSystem = r.ServSatSystem;
-    s.servModulation = r.ServModulation;
     s.servCrypto = r.ServExtra.find("C:") != std::string::npos ? 1 : 0;
     // A positive number marks a record taken from a service; the paste gives its own.
     s.servAceNr = r.servAceNr;

@@ -179,6 +179,13 @@ void EntryTable::appendDeferred(EntryRow row) {
     dropIdentityIndex();
 }
 
+void EntryTable::appendKeepingSets(EntryRow row) {
+    if (!setDirty_) indexInSet(row, rows_.size());
+    rows_.push_back(std::move(row));
+    keyDirty_ = true;
+    if (identityBuilt_) dropIdentityIndex();
+}
+
 void EntryTable::clear() {
     rows_.clear();
     byKey_.clear();

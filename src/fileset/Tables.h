@@ -326,6 +326,9 @@ class EntryTable {
     void append(EntryRow row);
     // For bulk loads: appends without touching the indexes, which their next use rebuilds.
     void appendDeferred(EntryRow row);
+    // For bulk additions that make new bouquets as they go: keeps the bouquet index, which the
+    // next free number is looked up in, and leaves the identity indexes to their next use.
+    void appendKeepingSets(EntryRow row);
     void clear();
     void reserve(size_t n);
     void reindex();

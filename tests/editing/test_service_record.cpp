@@ -3,7 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "Options.h"
+#include "PrivateClipboard.h"
 #include "ServiceRecord.h"
+#include "TextUtil.h"
 
 using namespace kestrova;
 
@@ -131,6 +134,27 @@ TEST(ServiceRecord, HandMadeRecordLaysOutEveryFieldAtItsOffset) {
     ServiceRecord expected = HandMade();
     expected.servFlags = 0x41;
     EXPECT_EQ(back.records[0], expected);
+}
+
+// A record read into a service and taken back gives the same record: every field goes both ways.
+TEST(ServiceRecord, TheServiceOfARecordGivesTheSameRecordBack) {
+    ServiceRecord r = HandMade();
+    r.servPol = 1;
+    const ClipItem item = ItemOf(r, FileSetOptions{});
+    ASSERT_TRUE(item.service);
+    const ServiceRow& s = *item.service;
+    EXPECT_EQ(s.key(), (ServiceKey{0x1234, static_cast<int32_t>(0xFFFF0000u), 5, 1, 25}));
+    EXPECT_EQ(s.servPol, 1);
+    EXPECT_EQ(s.servC14PliAAC, 14);
+    EXPECT_EQ(s.servTrExtra, "0:0:0");
+    EXPECT_EQ(s.servModulation, 2);
+    EXPECT_EQ(s.servFlags, 0x41);  // the program's own mark and the bits above it stay behind
+    EXPECT_EQ(s.servCrypto, 1);
+    ServiceRecord expected = r;
+    expected.servFlags = 0x41;
+    expected.ServCleanName = item.entry.Name;
+    expected.ServCleanNameUpper = UpperAscii(item.entry.Name);
+    EXPECT_TRUE(RecordOf(item) == expected);
 }
 
 TEST(ServiceRecord, LongTextsAreCutToTheirWidthsWithoutSplittingACharacter) {

@@ -71,4 +71,41 @@ TEST(EntryTableRemoval, SetsAndKeysFollowTheRows) {
     EXPECT_EQ(t.rowsOfSet(1), (std::vector<size_t>{1, 3}));
 }
 
+// The append that keeps only the bouquet index: every lookup afterwards answers as after plain appends,
+// whichever indexes were built before it.
+TEST(EntryTableAppend, KeepingSetsAnswersAsPlainAppends) {
+    auto entry = [](int32_t set, int32_t sid, int32_t seq) {
+        EntryRow e;
+        e.SetNr = set;
+        e.SID = sid;
+        e.SeqNr = seq;
+        e.T = sid == 9 ? kEntryMarker : kEntryService;
+        return e;
+    };
+    const std::vector<EntryRow> first = {entry(0, 1, 0), entry(1, 1, 0)};
+    const std::vector<EntryRow> more = {entry(0, 2, 1), entry(2, 1, 0), entry(0, 1, 2), entry(2, 9, 1)};
+    EntryTable plain, kept;
+    for (const EntryRow& e : first) {
+        plain.append(e);
+        kept.append(e);
+    }
+    // Build every index of the second table first, so the appends have something to keep or drop.
+    ASSERT_EQ(kept.find(1, entry(1, 1, 0).key()), 1);
+    ASSERT_EQ(kept.rowsWithKey(entry(0, 1, 0).key()).size(), 2u);
+    ASSERT_TRUE(kept.hasSet(0));
+    for (const EntryRow& e : more) {
+        plain.append(e);
+        kept.appendKeepingSets(e);
+        EXPECT_EQ(kept.hasSet(e.SetNr), true);
+    }
+    for (int32_t set : {0, 1, 2, 3}) {
+        EXPECT_EQ(kept.rowsOfSet(set), plain.rowsOfSet(set)) << set;
+        EXPECT_EQ(kept.numberedCount(set), plain.numberedCount(set)) << set;
+        for (int32_t sid : {1, 2, 9})
+            EXPECT_EQ(kept.find(set, entry(set, sid, 0).key()), plain.find(set, entry(set, sid, 0).key()));
+    }
+    EXPECT_EQ(kept.rowsWithKey(entry(0, 1, 0).key()), plain.rowsWithKey(entry(0, 1, 0).key()));
+    EXPECT_EQ(kept.find(0, entry(0, 1, 0).key()), 0);  // the first row of a repeated entry stays
+}
+
 }  // namespace

@@ -76,4 +76,11 @@ bool HasControlBytes(std::string_view text) {
     return false;
 }
 
+void StoreSatelliteItems(ServiceRow& r, const SatelliteItems& sat, std::string_view previousExtra) {
+    r.servTrExtra = RebuildSatelliteExtra(sat, previousExtra);
+    const bool s2 = sat.system == static_cast<int>(SatSystem::DvbS2);
+    r.servSatSystem = s2 ? 1 : 0;
+    r.servModulation = s2 && sat.modulation != kNoChoice ? sat.modulation : 0;
+}
+
 }  // namespace kestrova

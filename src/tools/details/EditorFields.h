@@ -9,8 +9,20 @@
 #include <vector>
 
 #include "FileSet.h"
+#include "TransponderExtra.h"
 
 namespace kestrova {
+
+// The transponder fields both editors show and read back, as texts and choices.
+struct TuningFields {
+    std::optional<int32_t> position;  // the chosen position choice
+    std::string positionText;
+    std::string transponderId, networkId, namespaceText;
+    std::string frequency, symbolRate;
+    int polarisation = kNoChoice, fec = kNoChoice;
+    SatelliteItems sat;
+    std::string otherParameters;
+};
 
 struct PositionChoice {
     int32_t position = 0;  // tenths of a degree; 9999 cable, 8888 terrestrial
@@ -49,6 +61,10 @@ struct NamespaceInput {
 };
 std::variant<std::string, const char*> CalculateNamespace(std::string_view stype, const NamespaceInput& in,
                                                           int settingsVersion);
+
+// A save's satellite items on a service row: the extra text rebuilt from the choices over the one
+// it replaces, and the system and modulation fields.
+void StoreSatelliteItems(ServiceRow& r, const SatelliteItems& sat, std::string_view previousExtra);
 
 // Whether a text the user typed holds a line break or another control byte, which would break the
 // services file's lines.

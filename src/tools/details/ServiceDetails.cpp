@@ -131,10 +131,7 @@ ServiceRow BuildRow(const FileSet& set, const DetailsForm& form, const DetailsFi
     if (e.polarisation != kNoChoice) r.servPol = e.polarisation;
     if (e.fec != kNoChoice) r.servFEC = e.fec;
     if (satellite) {
-        r.servTrExtra = RebuildSatelliteExtra(e.sat, fresh ? std::string_view{} : previousExtra);
-        const bool s2 = e.sat.system == static_cast<int>(SatSystem::DvbS2);
-        r.servSatSystem = s2 ? 1 : 0;
-        r.servModulation = s2 && e.sat.modulation != kNoChoice ? e.sat.modulation : 0;
+        StoreSatelliteItems(r, e.sat, fresh ? std::string_view{} : previousExtra);
     } else {
         r.servTrExtra = e.otherParameters;
     }

@@ -22,7 +22,7 @@ enum class DetailsMode { Edit = 0, Copy = 1, New = 2 };
 
 // The dialog's fields as texts and choices. Texts are the bytes shown (UTF-8); the dialog hands
 // back the shown bytes for a text the user left as it was, so names keep bytes the display drops.
-struct DetailsFields {
+struct DetailsFields : TuningFields {
     std::string name;
     std::string package;
     std::string serviceType;
@@ -34,13 +34,6 @@ struct DetailsFields {
     std::string bitstreamDelay, pcmDelay;
     std::string aac, heAac, ac3Plus;
     bool keep = false, hide = false, cachedPids = false, markedNew = false;
-    std::optional<int32_t> position;  // the chosen position choice
-    std::string positionText;
-    std::string transponderId, networkId, namespaceText;
-    std::string frequency, symbolRate;
-    int polarisation = kNoChoice, fec = kNoChoice;
-    SatelliteItems sat;
-    std::string otherParameters;
 };
 
 // What the dialog shows for one opening.

@@ -46,10 +46,7 @@ void ApplyTo(ServiceRow& r, const TransponderForm& form, const TransponderFields
         r.servPol = e.polarisation;
         r.servFEC = e.fec;
         r.servPos = e.position.value_or(r.servPos);
-        r.servTrExtra = RebuildSatelliteExtra(e.sat, r.servTrExtra);
-        const bool s2 = e.sat.system == static_cast<int>(SatSystem::DvbS2);
-        r.servSatSystem = s2 ? 1 : 0;
-        r.servModulation = s2 && e.sat.modulation != kNoChoice ? e.sat.modulation : 0;
+        StoreSatelliteItems(r, e.sat, r.servTrExtra);
     } else {
         r.servTrExtra = e.otherParameters;
     }

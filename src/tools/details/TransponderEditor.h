@@ -18,15 +18,7 @@ namespace kestrova {
 class ShownBouquet;
 class UiPort;
 
-struct TransponderFields {
-    std::optional<int32_t> position;
-    std::string positionText;
-    std::string transponderId, networkId, namespaceText;
-    std::string frequency, symbolRate;
-    int polarisation = kNoChoice, fec = kNoChoice;
-    SatelliteItems sat;
-    std::string otherParameters;
-};
+using TransponderFields = TuningFields;
 
 // A row of the list of the transponder's services.
 struct TransponderService {

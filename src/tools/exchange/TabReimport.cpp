@@ -103,20 +103,26 @@ class ServiceColumnsReader {
     std::string_view col(size_t c) const { return Col(f_, c + off_); }
     int column(size_t c) const { return static_cast<int>(c + off_); }
 
-    // A numeric column: empty leaves the field as it is (0).
+    // A numeric column: empty leaves the field as it is (0). Anything but an optional "-" and at
+    // most ten digits in range is bad; one pass, as this runs for every column of every line.
     bool number(size_t c, int32_t min, int32_t max, int32_t& field) {
         std::string_view s = col(c);
-        if (!StrIsNumeric(s, false)) {
-            bad_ = column(c);
-            return false;
-        }
         if (s.empty()) return true;
-        std::optional<int32_t> v = ParseDecInRange(s, min, max);
-        if (!v) {
+        const bool negative = s.front() == '-';
+        if (negative) s.remove_prefix(1);
+        int64_t v = 0;
+        bool ok = !s.empty() && s.size() <= 10;
+        for (size_t i = 0; ok && i < s.size(); ++i) {
+            const char d = s[i];
+            ok = d >= '0' && d <= '9';
+            v = v * 10 + (d - '0');
+        }
+        if (negative) v = -v;
+        if (!ok || v < min || v > max) {
             bad_ = column(c);
             return false;
         }
-        field = *v;
+        field = static_cast<int32_t>(v);
         return true;
     }
 
@@ -206,12 +212,21 @@ bool HeaderAccepted(std::string_view content, size_t columns, size_t nameColumn,
            !content.empty();
 }
 
-// Room in each entry table for the lines of its kind (the third column), so that a large file
-// does not rehash the tables' indexes again and again.
-void ReserveEntries(FileSet& set, LineReader lines) {
-    size_t tv = 0, radio = 0, providers = 0;
+size_t CountLines(LineReader lines) {
+    size_t n = 0;
+    std::string_view l;
+    while (lines.next(l))
+        ++n;
+    return n;
+}
+
+// Counts the lines and gives each entry table room for the lines of its kind (the third column),
+// so that a large file does not grow the tables again and again. One pass over the text.
+size_t ReserveEntries(FileSet& set, LineReader lines) {
+    size_t n = 0, tv = 0, radio = 0, providers = 0;
     std::string_view l;
     while (lines.next(l)) {
+        ++n;
         size_t a = l.find('\t');
         size_t b = a == std::string_view::npos ? a : l.find('\t', a + 1);
         if (b == std::string_view::npos) continue;
@@ -221,13 +236,6 @@ void ReserveEntries(FileSet& set, LineReader lines) {
     set.cdsFTV.reserve(set.cdsFTV.size() + tv);
     set.cdsFRD.reserve(set.cdsFRD.size() + radio);
     set.cdsFBQ.reserve(set.cdsFBQ.size() + providers);
-}
-
-size_t CountLines(LineReader lines) {
-    size_t n = 0;
-    std::string_view l;
-    while (lines.next(l))
-        ++n;
     return n;
 }
 
@@ -314,16 +322,15 @@ bool RunReimport(FileSet& set, UiPort& ui, ExchangeHooks& hooks, const ExchangeO
 
 void SplitExportLine(std::string_view line, ExportFields& fields) {
     fields.clear();
-    size_t start = 0;
-    while (true) {
-        size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
+    // Fields are mostly a few bytes long: a plain walk beats a search call per field.
+    const char* start = line.data();
+    const char* const end = start + line.size();
+    for (const char* p = start; p != end; ++p) {
+        if (*p != '\t') continue;
+        fields.emplace_back(start, static_cast<size_t>(p - start));
+        start = p + 1;
     }
+    fields.emplace_back(start, static_cast<size_t>(end - start));
 }
 
 int CheckExportedServiceLine(const ExportFields& fields, char decimalPoint) {
@@ -374,7 +381,8 @@ ReimportResult ReimportServicesText(FileSet& set, std::string_view content, std:
         }
         if (set.cdsSERV.find(s.key()) >= 0) continue;
         completer.complete(s);
-        set.cdsSERV.append(std::move(s));
+        // Only the identity index is read while the file comes in; the others are built at their next use.
+        set.cdsSERV.appendIndexed(std::move(s));
         ++r.servicesAdded;
     }
     return r;
@@ -392,9 +400,8 @@ ReimportResult ReimportBouquetsText(FileSet& set, std::string_view content, std:
         return r;
     }
     r.accepted = true;
-    const size_t count = CountLines(lines);
+    const size_t count = ReserveEntries(set, lines);
     set.cdsSERV.reserve(set.cdsSERV.size() + count);
-    ReserveEntries(set, lines);
     Progress progress(ui, count);
     ServiceCompleter completer(set, options.fileOptions);
     ui.logTr('i', "Starting import of exported bouquets file \"%\"", {fileName});
@@ -463,7 +470,7 @@ ReimportResult ReimportBouquetsText(FileSet& set, std::string_view content, std:
         } else {
             completer.complete(s);
             e.Name = s.servCleanName;  // column 5 is the name the new service was given
-            set.cdsSERV.append(std::move(s));
+            set.cdsSERV.appendIndexed(std::move(s));
             ++r.servicesAdded;
             found = static_cast<long>(set.cdsSERV.size() - 1);
         }
@@ -478,7 +485,7 @@ ReimportResult ReimportBouquetsText(FileSet& set, std::string_view content, std:
         e.SetNr = *current->setNr;
         e.AceNr = aceNr;
         e.T = kEntryService;
-        set.entries(kind).append(std::move(e));
+        set.entries(kind).appendKeepingSets(std::move(e));
         ++r.entriesAdded;
     }
     if (providersAdded) set.tree.providers().sortByText();

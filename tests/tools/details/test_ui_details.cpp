@@ -77,6 +77,27 @@ struct Env {
     }
 };
 
+// Every transponder field of two readings, one line each, so a failure names the field.
+QStringList TuningLines(const TuningFields& f) {
+    auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    return {"position " + (f.position ? QString::number(*f.position) : QString("none")),
+            "positionText " + text(f.positionText),
+            "transponderId " + text(f.transponderId),
+            "networkId " + text(f.networkId),
+            "namespace " + text(f.namespaceText),
+            "frequency " + text(f.frequency),
+            "symbolRate " + text(f.symbolRate),
+            "polarisation " + QString::number(f.polarisation),
+            "fec " + QString::number(f.fec),
+            "inversion " + QString::number(f.sat.inversion),
+            "flags " + text(f.sat.flags),
+            "system " + QString::number(f.sat.system),
+            "modulation " + QString::number(f.sat.modulation),
+            "rolloff " + QString::number(f.sat.rolloff),
+            "pilot " + QString::number(f.sat.pilot),
+            "other " + text(f.otherParameters)};
+}
+
 }  // namespace
 
 class DetailsUiTest : public QObject {
@@ -242,6 +263,30 @@ class DetailsUiTest : public QObject {
 
     // The transponder editor: its services listed and sortable, a refused save's message, the
     // question for an existing key, the summary after the save.
+    // Both dialogs show the transponder fields through the same widgets and read back, untouched,
+    // exactly what they showed: satellite DVB-S2 and DVB-S, cable.
+    void untouchedTuningReadsBackAsShown() {
+        Env env;
+        TFormDetail d(env.session, env.ui, env.config);
+        TFormTransponder t(env.session, env.ui, env.config);
+        for (int32_t sid : {1, 3, 0x11}) {
+            QVERIFY(env.service(sid));
+            for (DetailsMode mode : {DetailsMode::Edit, DetailsMode::Copy}) {
+                QVERIFY(d.FormShow(mode, env.ace(sid)));
+                QCOMPARE(TuningLines(d.enteredFields()), TuningLines(d.shownForm().fields));
+            }
+            QVERIFY(t.FormShow(env.ace(sid)));
+            QCOMPARE(TuningLines(t.enteredFields()), TuningLines(t.shownForm().fields));
+            QCOMPARE(t.form().eFreq->text(), d.form().eFreq->text());
+            // Polarisation is shown only for satellites.
+            if (env.service(sid)->servSTC == "s")
+                QCOMPARE(t.form().cbPol->currentIndex(), d.form().cbPol->currentIndex());
+            QCOMPARE(t.form().cbSystem->currentIndex(), d.form().cbSystem->currentIndex());
+            QCOMPARE(t.form().cbModulation->isEnabled(), d.form().cbModulation->isEnabled());
+            QCOMPARE(t.form().eTrExtra->isHidden(), d.form().eTrExtra->isHidden());
+        }
+    }
+
     void transponderEditor() {
         Env env;
         TFormTransponder t(env.session, env.ui, env.config);

@@ -73,6 +73,13 @@ TEST(ReimportLineCheck, FirstBadColumnOfAServicesLine) {
         {20, "0x40", '.', 20},
         {7, "99999999999", '.', 7},
         {3, "x", '.', 3},  // the first bad column wins
+        {3, "2147483648", '.', 3},
+        {3, "-2147483648", '.', kLineOk},
+        {10, "65535", '.', kLineOk},
+        {10, "-1", '.', 10},
+        {6, "--5", '.', 6},
+        {6, " 5", '.', 6},
+        {6, "0000000012", '.', kLineOk},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " " + c.value);
@@ -83,6 +90,14 @@ TEST(ReimportLineCheck, FirstBadColumnOfAServicesLine) {
     }
     // Columns missing at the end read as empty: the position is the first that fails.
     EXPECT_EQ(CheckService({"Name", "Pkg", "1"}), 4);
+}
+
+TEST(ReimportLineCheck, FieldsAreSplitAtEveryTab) {
+    EXPECT_EQ(Split(""), std::vector<std::string>{""});
+    EXPECT_EQ(Split("a"), std::vector<std::string>{"a"});
+    EXPECT_EQ(Split("\t"), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(Split("a\t\tb\t"), (std::vector<std::string>{"a", "", "b", ""}));
+    EXPECT_EQ(Split(std::string_view("x\0\ty", 4)), (std::vector<std::string>{std::string("x\0", 2), "y"}));
 }
 
 TEST(ReimportLineCheck, FirstBadColumnOfABouquetsLine) {

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include "PiconNames.h"
+#include "ScreenTexts.h"
 
 namespace kestrova::ui {
 
@@ -60,6 +61,80 @@ void ApplySystem(QComboBox* system, QComboBox* modulation, QComboBox* rolloff, Q
     }
     for (QWidget* l : labels)
         l->setEnabled(s2);
+}
+
+void ShowTuning(const TuningWidgets& w, const TuningFields& f, const std::vector<PositionChoice>& positions,
+                UiPort& ui) {
+    FillPositions(w.position, positions, f.position, ui);
+    SetBytes(w.transponderId, f.transponderId);
+    SetBytes(w.networkId, f.networkId);
+    SetBytes(w.namespaceText, f.namespaceText);
+    SetBytes(w.frequency, f.frequency);
+    SetBytes(w.symbolRate, f.symbolRate);
+    FillChoices(w.polarisation, PolarisationTexts(), ui, f.polarisation);
+    FillChoices(w.fec, FecTexts(), ui, f.fec);
+    FillChoices(w.inversion, InversionTexts(), ui, f.sat.inversion);
+    SetBytes(w.flags, f.sat.flags);
+    FillChoices(w.system, SystemTexts(), ui, f.sat.system);
+    FillChoices(w.modulation, ModulationTexts(), ui, f.sat.modulation);
+    FillChoices(w.rolloff, RolloffTexts(), ui, f.sat.rolloff);
+    FillChoices(w.pilot, PilotTexts(), ui, f.sat.pilot);
+    SetBytes(w.otherParameters, f.otherParameters);
+    w.otherParameters->setToolTip(PlainToolTip(FromBytes(ui.tr(kOtherParametersHint))));
+}
+
+TuningFields EnteredTuning(const TuningWidgets& w, const TuningFields& shown,
+                           const std::vector<PositionChoice>& positions) {
+    auto number = [](const QLineEdit* edit) { return ToBytes(edit->text().trimmed()); };
+    TuningFields f;
+    f.position = ChosenPosition(w.position);
+    if (f.position) {
+        if (auto i = ChoiceOf(positions, *f.position)) f.positionText = positions[*i].text;
+    }
+    f.transponderId = number(w.transponderId);
+    f.networkId = number(w.networkId);
+    f.namespaceText = number(w.namespaceText);
+    f.frequency = number(w.frequency);
+    f.symbolRate = number(w.symbolRate);
+    f.polarisation = Choice(w.polarisation);
+    f.fec = Choice(w.fec);
+    f.sat.inversion = Choice(w.inversion);
+    f.sat.flags = EnteredBytes(w.flags, shown.sat.flags);
+    f.sat.system = Choice(w.system);
+    f.sat.modulation = Choice(w.modulation);
+    f.sat.rolloff = Choice(w.rolloff);
+    f.sat.pilot = Choice(w.pilot);
+    f.otherParameters = EnteredBytes(w.otherParameters, shown.otherParameters);
+    return f;
+}
+
+void ShowTuningRows(const TuningWidgets& w, bool satellite, bool v4) {
+    for (QWidget* x :
+         std::initializer_list<QWidget*>{w.lSymbolRate, w.symbolRate, w.lPolarisation, w.polarisation, w.lFec,
+                                         w.fec, w.lInversion, w.inversion})
+        x->setVisible(satellite);
+    for (QWidget* x : std::initializer_list<QWidget*>{w.lFlags, w.flags, w.lSystem, w.system, w.lModulation,
+                                                      w.modulation, w.lRolloff, w.rolloff, w.lPilot, w.pilot})
+        x->setVisible(v4);
+    // Satellites rebuild their other parameters from the lists.
+    w.lOtherParameters->setVisible(!satellite);
+    w.otherParameters->setVisible(!satellite);
+}
+
+void ApplyTuningSystem(const TuningWidgets& w) {
+    ApplySystem(w.system, w.modulation, w.rolloff, w.pilot, {w.lModulation, w.lRolloff, w.lPilot});
+}
+
+void FillCalculatedNamespace(const TuningWidgets& w, const TuningFields& entered, std::string_view stype,
+                             int settingsVersion, UiPort& ui) {
+    auto result = CalculateNamespace(
+        stype, {entered.transponderId, entered.networkId, entered.positionText, entered.frequency},
+        settingsVersion);
+    if (const char* const* message = std::get_if<const char*>(&result)) {
+        ui.message(BoxKind::Error, ui.tr(*message));
+        return;
+    }
+    SetBytes(w.namespaceText, std::get<std::string>(result));
 }
 
 bool ShowPicon(QLabel* label, const std::string& file, int32_t backColor) {

@@ -37,6 +37,42 @@ std::optional<int32_t> ChosenPosition(const QComboBox* box);
 void ApplySystem(QComboBox* system, QComboBox* modulation, QComboBox* rolloff, QComboBox* pilot,
                  const std::vector<QWidget*>& labels);
 
+// The transponder widgets both dialogs carry, under the same names in both forms.
+struct TuningWidgets {
+    QComboBox* position;
+    QLineEdit *transponderId, *networkId, *namespaceText, *frequency, *symbolRate;
+    QComboBox *polarisation, *fec, *inversion;
+    QLineEdit* flags;
+    QComboBox *system, *modulation, *rolloff, *pilot;
+    QLineEdit* otherParameters;
+    QWidget *lSymbolRate, *lPolarisation, *lFec, *lInversion, *lFlags, *lSystem, *lModulation, *lRolloff,
+        *lPilot, *lOtherParameters;
+
+    template <class Form>
+    static TuningWidgets of(Form& w) {
+        return {w.cbPos,    w.eTSID,        w.eNID,      w.eNamespace,  w.eFreq,
+                w.eSymb,    w.cbPol,        w.cbFEC,     w.cbInversion, w.eTrFlags,
+                w.cbSystem, w.cbModulation, w.cbRolloff, w.cbPilot,     w.eTrExtra,
+                w.lSymb,    w.lPol,         w.lFEC,      w.lInversion,  w.lTrFlags,
+                w.lSystem,  w.lModulation,  w.lRolloff,  w.lPilot,      w.lTrExtra};
+    }
+};
+
+// Fills the widgets with the fields (the position list from its choices).
+void ShowTuning(const TuningWidgets& w, const TuningFields& f, const std::vector<PositionChoice>& positions,
+                UiPort& ui);
+// The fields as the user left them; texts left alone give back the shown bytes.
+TuningFields EnteredTuning(const TuningWidgets& w, const TuningFields& shown,
+                           const std::vector<PositionChoice>& positions);
+// Symbol rate, polarisation, FEC and inversion for satellites; flags, system, modulation, rolloff
+// and pilot for satellites of a version-4 set; the other parameters for cable and terrestrial.
+void ShowTuningRows(const TuningWidgets& w, bool satellite, bool v4);
+// ApplySystem over the tuning widgets.
+void ApplyTuningSystem(const TuningWidgets& w);
+// "Calculate Namespace": the namespace field from the entered fields, or the box saying why not.
+void FillCalculatedNamespace(const TuningWidgets& w, const TuningFields& entered, std::string_view stype,
+                             int settingsVersion, UiPort& ui);
+
 // Shows the picon file laid on the background colour (0x00BBGGRR); hides the label when there is none.
 bool ShowPicon(QLabel* label, const std::string& file, int32_t backColor);
 

@@ -112,25 +112,9 @@ void TFormDetail::showFields() {
     w.cbFlagP->setChecked(f.cachedPids);
     w.cbFlagN->setChecked(f.markedNew);
 
-    FillPositions(w.cbPos, form_.positions, f.position, ui_);
-    SetBytes(w.eTSID, f.transponderId);
-    SetBytes(w.eNID, f.networkId);
-    SetBytes(w.eNamespace, f.namespaceText);
-    SetBytes(w.eFreq, f.frequency);
-    SetBytes(w.eSymb, f.symbolRate);
-    FillChoices(w.cbPol, PolarisationTexts(), ui_, f.polarisation);
-    FillChoices(w.cbFEC, FecTexts(), ui_, f.fec);
-    FillChoices(w.cbInversion, InversionTexts(), ui_, f.sat.inversion);
-    SetBytes(w.eTrFlags, f.sat.flags);
-    FillChoices(w.cbSystem, SystemTexts(), ui_, f.sat.system);
-    FillChoices(w.cbModulation, ModulationTexts(), ui_, f.sat.modulation);
-    FillChoices(w.cbRolloff, RolloffTexts(), ui_, f.sat.rolloff);
-    FillChoices(w.cbPilot, PilotTexts(), ui_, f.sat.pilot);
-    SetBytes(w.eTrExtra, f.otherParameters);
-    w.eTrExtra->setToolTip(PlainToolTip(FromBytes(ui_.tr(kOtherParametersHint))));
-
+    ShowTuning(TuningWidgets::of(w), f, form_.positions, ui_);
     setTransponderEditable(form_.transponderEditable());
-    setVisibility();
+    ShowTuningRows(TuningWidgets::of(w), form_.satellite(), form_.satelliteV4Shown());
 
     w.lbBouquets->clear();
     for (const std::string& line : form_.presentInBouquets)
@@ -152,31 +136,7 @@ void TFormDetail::setTransponderEditable(bool editable) {
     // A cable or terrestrial service has its one position.
     if (!form_.satellite()) w.cbPos->setEnabled(false);
     w.bCalcNamespace->setVisible(editable);
-    ApplySystem(w.cbSystem, w.cbModulation, w.cbRolloff, w.cbPilot, s2Labels());
-}
-
-std::vector<QWidget*> TFormDetail::s2Labels() const {
-    return {widgets_->lModulation, widgets_->lRolloff, widgets_->lPilot};
-}
-
-void TFormDetail::setVisibility() {
-    Ui::TFormDetail& w = *widgets_;
-    const bool sat = form_.satellite();
-    for (QWidget* x :
-         {static_cast<QWidget*>(w.lSymb), static_cast<QWidget*>(w.eSymb), static_cast<QWidget*>(w.lPol),
-          static_cast<QWidget*>(w.cbPol), static_cast<QWidget*>(w.lFEC), static_cast<QWidget*>(w.cbFEC),
-          static_cast<QWidget*>(w.lInversion), static_cast<QWidget*>(w.cbInversion)})
-        x->setVisible(sat);
-    const bool v4 = form_.satelliteV4Shown();
-    for (QWidget* x : {static_cast<QWidget*>(w.lTrFlags), static_cast<QWidget*>(w.eTrFlags),
-                       static_cast<QWidget*>(w.lSystem), static_cast<QWidget*>(w.cbSystem),
-                       static_cast<QWidget*>(w.lModulation), static_cast<QWidget*>(w.cbModulation),
-                       static_cast<QWidget*>(w.lRolloff), static_cast<QWidget*>(w.cbRolloff),
-                       static_cast<QWidget*>(w.lPilot), static_cast<QWidget*>(w.cbPilot)})
-        x->setVisible(v4);
-    // Satellites rebuild their other parameters from the lists.
-    w.lTrExtra->setVisible(!sat);
-    w.eTrExtra->setVisible(!sat);
+    ApplyTuningSystem(TuningWidgets::of(w));
 }
 
 DetailsFields TFormDetail::enteredFields() const {
@@ -204,24 +164,7 @@ DetailsFields TFormDetail::enteredFields() const {
     f.hide = w.cbFlagH->isChecked();
     f.cachedPids = w.cbFlagP->isChecked();
     f.markedNew = w.cbFlagN->isChecked();
-    f.position = ChosenPosition(w.cbPos);
-    if (f.position) {
-        if (auto i = ChoiceOf(form_.positions, *f.position)) f.positionText = form_.positions[*i].text;
-    }
-    f.transponderId = Number(w.eTSID);
-    f.networkId = Number(w.eNID);
-    f.namespaceText = Number(w.eNamespace);
-    f.frequency = Number(w.eFreq);
-    f.symbolRate = Number(w.eSymb);
-    f.polarisation = Choice(w.cbPol);
-    f.fec = Choice(w.cbFEC);
-    f.sat.inversion = Choice(w.cbInversion);
-    f.sat.flags = EnteredBytes(w.eTrFlags, s.sat.flags);
-    f.sat.system = Choice(w.cbSystem);
-    f.sat.modulation = Choice(w.cbModulation);
-    f.sat.rolloff = Choice(w.cbRolloff);
-    f.sat.pilot = Choice(w.cbPilot);
-    f.otherParameters = EnteredBytes(w.eTrExtra, s.otherParameters);
+    static_cast<TuningFields&>(f) = EnteredTuning(TuningWidgets::of(w), s, form_.positions);
     return f;
 }
 
@@ -237,19 +180,12 @@ void TFormDetail::bSaveClick() {
 }
 
 void TFormDetail::bCalcNamespaceClick() {
-    const DetailsFields f = enteredFields();
-    auto result = CalculateNamespace(form_.stype, {f.transponderId, f.networkId, f.positionText, f.frequency},
-                                     session_.set().SettingsVersion);
-    if (const char* const* message = std::get_if<const char*>(&result)) {
-        ui_.message(BoxKind::Error, ui_.tr(*message));
-        return;
-    }
-    SetBytes(widgets_->eNamespace, std::get<std::string>(result));
+    FillCalculatedNamespace(TuningWidgets::of(*widgets_), enteredFields(), form_.stype,
+                            session_.set().SettingsVersion, ui_);
 }
 
 void TFormDetail::cbSystemChange() {
-    Ui::TFormDetail& w = *widgets_;
-    ApplySystem(w.cbSystem, w.cbModulation, w.cbRolloff, w.cbPilot, s2Labels());
+    ApplyTuningSystem(TuningWidgets::of(*widgets_));
 }
 
 }  // namespace kestrova::ui

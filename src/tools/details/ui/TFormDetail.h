@@ -57,8 +57,6 @@ class TFormDetail : public QDialog {
     bool run(DetailsMode mode, int32_t servAceNr, ShownBouquet* shown);
     void showFields();
     void setTransponderEditable(bool editable);
-    void setVisibility();
-    std::vector<QWidget*> s2Labels() const;
 
     SetSession& session_;
     UiPort& ui_;

@@ -17,10 +17,6 @@ namespace kestrova::ui {
 
 namespace {
 
-std::string Number(const QLineEdit* edit) {
-    return ToBytes(edit->text().trimmed());
-}
-
 // A colour as the settings store it (0x00BBGGRR).
 QColor StoredColor(int c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -85,36 +81,11 @@ bool TFormTransponder::FormShow(int32_t servAceNr, ShownBouquet* shown) {
                                  FromBytes(ui_.tr("SID")), FromBytes(ui_.tr("Type"))});
     w.lNote->setText(FromBytes(ui_.tr(kTransponderNote)));
 
-    FillPositions(w.cbPos, form_.positions, f.position, ui_);
+    const TuningWidgets tuning = TuningWidgets::of(w);
+    ShowTuning(tuning, f, form_.positions, ui_);
     w.cbPos->setEnabled(form_.satellite());
-    SetBytes(w.eTSID, f.transponderId);
-    SetBytes(w.eNID, f.networkId);
-    SetBytes(w.eNamespace, f.namespaceText);
-    SetBytes(w.eFreq, f.frequency);
-    SetBytes(w.eTrExtra, f.otherParameters);
-    w.eTrExtra->setToolTip(PlainToolTip(FromBytes(ui_.tr(kOtherParametersHint))));
-    SetBytes(w.eSymb, f.symbolRate);
-    FillChoices(w.cbPol, PolarisationTexts(), ui_, f.polarisation);
-    FillChoices(w.cbFEC, FecTexts(), ui_, f.fec);
-    FillChoices(w.cbInversion, InversionTexts(), ui_, f.sat.inversion);
-    SetBytes(w.eTrFlags, f.sat.flags);
-    FillChoices(w.cbSystem, SystemTexts(), ui_, f.sat.system);
-    FillChoices(w.cbModulation, ModulationTexts(), ui_, f.sat.modulation);
-    FillChoices(w.cbRolloff, RolloffTexts(), ui_, f.sat.rolloff);
-    FillChoices(w.cbPilot, PilotTexts(), ui_, f.sat.pilot);
-    ApplySystem(w.cbSystem, w.cbModulation, w.cbRolloff, w.cbPilot, s2Labels());
-
-    const bool sat = form_.satellite();
-    const bool v4 = form_.satelliteV4Shown();
-    for (QWidget* x : std::initializer_list<QWidget*>{w.lSymb, w.eSymb, w.lPol, w.cbPol, w.lFEC, w.cbFEC,
-                                                      w.lInversion, w.cbInversion})
-        x->setVisible(sat);
-    for (QWidget* x :
-         std::initializer_list<QWidget*>{w.lTrFlags, w.eTrFlags, w.lSystem, w.cbSystem, w.lModulation,
-                                         w.cbModulation, w.lRolloff, w.cbRolloff, w.lPilot, w.cbPilot})
-        x->setVisible(v4);
-    w.lTrExtra->setVisible(!sat);
-    w.eTrExtra->setVisible(!sat);
+    ApplyTuningSystem(tuning);
+    ShowTuningRows(tuning, form_.satellite(), form_.satelliteV4Shown());
 
     fillServices();
     w.eTSID->setFocus();
@@ -147,33 +118,8 @@ void TFormTransponder::lvTranspColumnClick(int column) {
     fillServices();
 }
 
-std::vector<QWidget*> TFormTransponder::s2Labels() const {
-    return {widgets_->lModulation, widgets_->lRolloff, widgets_->lPilot};
-}
-
 TransponderFields TFormTransponder::enteredFields() const {
-    const Ui::TFormTransponder& w = *widgets_;
-    const TransponderFields& s = form_.fields;
-    TransponderFields f;
-    f.position = ChosenPosition(w.cbPos);
-    if (f.position) {
-        if (auto i = ChoiceOf(form_.positions, *f.position)) f.positionText = form_.positions[*i].text;
-    }
-    f.transponderId = Number(w.eTSID);
-    f.networkId = Number(w.eNID);
-    f.namespaceText = Number(w.eNamespace);
-    f.frequency = Number(w.eFreq);
-    f.symbolRate = Number(w.eSymb);
-    f.polarisation = Choice(w.cbPol);
-    f.fec = Choice(w.cbFEC);
-    f.sat.inversion = Choice(w.cbInversion);
-    f.sat.flags = EnteredBytes(w.eTrFlags, s.sat.flags);
-    f.sat.system = Choice(w.cbSystem);
-    f.sat.modulation = Choice(w.cbModulation);
-    f.sat.rolloff = Choice(w.cbRolloff);
-    f.sat.pilot = Choice(w.cbPilot);
-    f.otherParameters = EnteredBytes(w.eTrExtra, s.otherParameters);
-    return f;
+    return EnteredTuning(TuningWidgets::of(*widgets_), form_.fields, form_.positions);
 }
 
 void TFormTransponder::bSaveClick() {
@@ -200,19 +146,12 @@ void TFormTransponder::bSaveClick() {
 }
 
 void TFormTransponder::bCalcNamespaceClick() {
-    const TransponderFields f = enteredFields();
-    auto result = CalculateNamespace(form_.ttype, {f.transponderId, f.networkId, f.positionText, f.frequency},
-                                     session_.set().SettingsVersion);
-    if (const char* const* message = std::get_if<const char*>(&result)) {
-        ui_.message(BoxKind::Error, ui_.tr(*message));
-        return;
-    }
-    SetBytes(widgets_->eNamespace, std::get<std::string>(result));
+    FillCalculatedNamespace(TuningWidgets::of(*widgets_), enteredFields(), form_.ttype,
+                            session_.set().SettingsVersion, ui_);
 }
 
 void TFormTransponder::cbSystemChange() {
-    Ui::TFormTransponder& w = *widgets_;
-    ApplySystem(w.cbSystem, w.cbModulation, w.cbRolloff, w.cbPilot, s2Labels());
+    ApplyTuningSystem(TuningWidgets::of(*widgets_));
 }
 
 }  // namespace kestrova::ui

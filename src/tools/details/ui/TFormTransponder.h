@@ -53,7 +53,6 @@ class TFormTransponder : public QDialog {
 
   private:
     void fillServices();
-    std::vector<QWidget*> s2Labels() const;
 
     SetSession& session_;
     UiPort& ui_;
