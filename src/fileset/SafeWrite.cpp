@@ -154,21 +154,31 @@ bool IsBackupFileName(std::string_view name) {
     return name.ends_with("_bak") || name.ends_with("_org");
 }
 
-bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOptions& options,
-                BackupSession& session, UiPort& ui, std::string* error) {
-    if (options.DeleteBackup || session.done(name)) return true;
-    if (!IsPlainFileName(name)) {
-        if (error) *error = "not a plain file name: " + std::string(name);
-        return false;
-    }
-    const std::filesystem::path file = folder.path(name);
+namespace {
+
+// What stat said about a file: taken once and used by both the write and its backup.
+struct FileState {
+    bool found = false;
+    int err = 0;  // errno when not found
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return BackupFailed(folder, name, file, errno, ui, error);
+};
+
+FileState StateOf(const std::filesystem::path& file) {
+    FileState s;
+    s.found = ::stat(file.c_str(), &s.st) == 0;
+    if (!s.found) s.err = errno;
+    return s;
+}
+
+bool BackupKnownFile(const SetFolder& folder, std::string_view name, const std::filesystem::path& file,
+                     const FileState& state, BackupSession& session, UiPort& ui, std::string* error) {
+    if (!state.found) {
+        if (state.err != ENOENT && state.err != ENOTDIR)
+            return BackupFailed(folder, name, file, state.err, ui, error);
         session.markDone(name);  // nothing to keep
         return true;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(state.st.st_mode)) {
         session.markDone(name);
         return true;
     }
@@ -182,7 +192,7 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
     // Made under a temporary name and moved into place in one step, so a failure leaves the old
     // backup as it was.
     std::filesystem::path tmp, failed;
-    if (!LinkOrCopyToTemp(folder, file, st, tmp, failed))
+    if (!LinkOrCopyToTemp(folder, file, state.st, tmp, failed))
         return BackupFailed(folder, name, failed, errno, ui, error);
     const std::filesystem::path dest = folder.path(target);
     if (::rename(tmp.c_str(), dest.c_str()) != 0) {
@@ -196,6 +206,19 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
     return true;
 }
 
+}  // namespace
+
+bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOptions& options,
+                BackupSession& session, UiPort& ui, std::string* error) {
+    if (options.DeleteBackup || session.done(name)) return true;
+    if (!IsPlainFileName(name)) {
+        if (error) *error = "not a plain file name: " + std::string(name);
+        return false;
+    }
+    const std::filesystem::path file = folder.path(name);
+    return BackupKnownFile(folder, name, file, StateOf(file), session, ui, error);
+}
+
 bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
                   const FileSetOptions& options, BackupSession& session, UiPort& ui, std::string* error) {
     if (!IsPlainFileName(name)) {
@@ -203,8 +226,8 @@ bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_vi
         return false;
     }
     const std::filesystem::path file = folder.path(name);
-    struct stat st {};
-    const bool keepMode = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const FileState state = StateOf(file);
+    const bool keepMode = state.found && S_ISREG(state.st.st_mode);
 
     std::filesystem::path tmp;
     int fd = CreateTemp(folder, tmp);
@@ -212,7 +235,7 @@ bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_vi
         SetError(error, file, errno);
         return false;
     }
-    if (keepMode) ::fchmod(fd, st.st_mode & 07777);
+    if (keepMode) ::fchmod(fd, state.st.st_mode & 07777);
     bool written = WriteAll(fd, content);
     int err = errno;
     if (!written) {
@@ -227,7 +250,9 @@ bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_vi
         return false;
     }
 
-    if (!BackupFile(folder, name, options, session, ui, error)) {
+    const bool backedUp = options.DeleteBackup || session.done(name) ||
+                          BackupKnownFile(folder, name, file, state, session, ui, error);
+    if (!backedUp) {
         ::unlink(tmp.c_str());
         return false;
     }

@@ -244,6 +244,13 @@ bool SetSession::save() {
     auto write = [&](const std::string& name, const std::string& content) {
         return WriteSetFile(folder, name, content, options_, backups, ui_, &error);
     };
+    // Bouquet lists are remembered for the clean-up, which would otherwise read them back.
+    WrittenLists written;
+    auto writeList = [&](const std::string& name, const std::string& content) {
+        if (!write(name, content)) return false;
+        if (set.SettingsVersion == 4) written.add(name, content);
+        return true;
+    };
 
     // "bouquets" is not rewritten in versions 3 and 4: it ends up as a backup.
     if (set.SettingsVersion != 2 && !BackupFile(folder, "bouquets", options_, backups, ui_, &error))
@@ -283,9 +290,9 @@ bool SetSession::save() {
             const BouquetNode& node = root.child(i);
             std::vector<AltFileToWrite> alternatives;
             std::string content = UserBouquetContent(set, kind, node, markers, alternatives);
-            if (!write(node.data.FileName, content)) return fail();
+            if (!writeList(node.data.FileName, content)) return fail();
             for (const AltFileToWrite& a : alternatives) {
-                if (!write(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName)))
+                if (!writeList(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName)))
                     return fail();
             }
             progress.advance(set.entries(kind).rowsOfSet(node.data.Number).size());
@@ -295,14 +302,14 @@ bool SetSession::save() {
                 {node.text, set.Dir});
         }
         const std::string& index = kind == BouquetKind::TV ? set.EplTVFilename : set.EplRDFilename;
-        if (!write(index, IndexContent(set, kind, options_))) return fail();
+        if (!writeList(index, IndexContent(set, kind, options_))) return fail();
         ui_.logTr('i',
                   kind == BouquetKind::TV ? "TV User Bouquet index file % saved in %"
                                           : "Radio User Bouquet index file % saved in %",
                   {index, set.Dir});
     }
 
-    CleanSaveDirectory(folder, set.SettingsVersion, options_, backups, ui_);
+    CleanSaveDirectory(folder, set.SettingsVersion, options_, backups, ui_, &written);
     if (!SyncFolder(folder, &error)) return fail();
 
     ui_.setToolbarEnabled(true);
