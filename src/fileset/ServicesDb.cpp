@@ -4,6 +4,7 @@
 #include <array>
 #include <numeric>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -14,6 +15,15 @@
 #include "UiPort.h"
 
 namespace kestrova {
+
+namespace detail {
+namespace {
+bool gOneThread = false;
+}
+void ReadServicesOnOneThread(bool on) {
+    gOneThread = on;
+}
+}  // namespace detail
 
 namespace {
 
@@ -146,6 +156,29 @@ void ForEachItem(std::string_view part, F&& f) {
     }
 }
 
+// A large services section is read on this many threads at most.
+constexpr size_t kMaxReadThreads = 4;
+// Below this many services the threads cost more than they save.
+constexpr size_t kMinServicesPerThread = 2048;
+
+// The port of a reading thread: it only notes that the row had something to say, which sends the
+// section back to the one-thread reading (where it is said, in order).
+class NoteOnlyUi : public UiPort {
+  public:
+    bool said = false;
+    void log(char, std::string_view) override { said = true; }
+    std::string tr(std::string_view english, std::initializer_list<std::string_view>) override {
+        return std::string(english);
+    }
+    void message(BoxKind, std::string_view) override { said = true; }
+    Answer ask(BoxKind, std::string_view, Buttons) override {
+        said = true;
+        return Answer::Cancel;
+    }
+    bool selectDir(std::string&, bool) override { return false; }
+    void showWait(WaitCommand, int, int, int) override {}
+};
+
 class ServicesReader {
   public:
     ServicesReader(std::string_view content, std::string_view filename, FileSet& set, bool compare,
@@ -164,7 +197,7 @@ class ServicesReader {
         set_.cdsSERV.reserve(scan.serviceLines / 3 + 1);
         set_.unusedTransponders.clear();
         readTransponders();
-        readServices();
+        readServices(scan.serviceLines);
         keepUnusedTransponders();
         set_.cdsSERV.find(ServiceKey{});  // the identity index is complete now, not at the first lookup
         return errors_;
@@ -312,8 +345,9 @@ class ServicesReader {
         return true;
     }
 
-    void readServices() {
+    void readServices(size_t expectedLines) {
         if (!skipPast("services")) return;
+        if (readServicesInParallel(expectedLines)) return;
         int32_t n = 0;
         std::string_view id;
         bool more = lines_.next(id);
@@ -344,23 +378,116 @@ class ServicesReader {
             if (usedTransponders_.size() < set_.cdsTSID.size()) usedTransponders_.resize(set_.cdsTSID.size());
             usedTransponders_[static_cast<size_t>(tpAt)] = true;
             row.servAceNr = ++n;
-            row.servTypeTxt = typeText(row.servType);
             if (!compare_) set_.MaxNr = std::max(set_.MaxNr, *row.servNr);
 
             std::string_view name, data;
             more = lines_.next(name);
-            row.servName.assign(TrimRight(name));
-            row.servCleanName = CleanText(row.servName, options_.Transliteration);
-            row.servCleanNameUpper = UpperAscii(row.servCleanName);
             more = more && lines_.next(data);
-            serviceData(data, row);
-            row.servCrypto = row.servExtra.find("C:") != std::string::npos ? 1 : 0;
-            copyTransponder(*tp, row);
+            fillService(*tp, name, data, row);
+            notePosition(row.servPos);
             // The identity index grows with the rows, while each row is still in the cache.
             set_.cdsSERV.appendIndexed(std::move(row));
             more = more && lines_.next(id);
         }
         set_.HighAceNr = n;
+    }
+
+    // Everything of a service after its identity: name, data line and transponder.
+    void fillService(const TransponderRow& tp, std::string_view name, std::string_view data,
+                     ServiceRow& row) {
+        row.servTypeTxt = typeText(row.servType);
+        row.servName.assign(TrimRight(name));
+        row.servCleanName = CleanText(row.servName, options_.Transliteration);
+        row.servCleanNameUpper = UpperAscii(row.servCleanName);
+        serviceData(data, row);
+        row.servCrypto = row.servExtra.find("C:") != std::string::npos ? 1 : 0;
+        copyTransponder(tp, row);
+    }
+
+    // The position rows a service brings with it (terrestrial and cable have one each).
+    void notePosition(int32_t pos) {
+        if (pos == kPosTerrestrial && !set_.cdsPos.contains(kPosTerrestrial))
+            set_.cdsPos.add(PosRow{kPosTerrestrial, "Ter", "Terrestrial"});
+        else if (pos == kPosCable && !set_.cdsPos.contains(kPosCable))
+            set_.cdsPos.add(PosRow{kPosCable, "Cab", "Cable"});
+    }
+
+    // A large section of well-formed services (three lines each) is read on a few threads, each
+    // filling its share of the rows in place. Whatever a row would have to say (a bad line, a
+    // missing transponder, an odd item) sends the whole section back to the one-thread reading,
+    // which says it in order; false then, with nothing of the set changed.
+    bool readServicesInParallel(size_t expectedLines) {
+        const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        const size_t threads =
+            std::min({kMaxReadThreads, hardware, expectedLines / 3 / kMinServicesPerThread});
+        if (threads < 2 || detail::gOneThread) return false;
+        const LineReader start = lines_;
+        std::vector<std::string_view> lines;
+        lines.reserve(expectedLines + 3);
+        for (std::string_view id, name, data;;) {
+            if (!lines_.next(id)) break;
+            if (id == "end") {
+                return readShares(lines, threads) || (lines_ = start, false);
+            }
+            if (!lines_.next(name) || !lines_.next(data)) break;
+            lines.insert(lines.end(), {id, name, data});
+        }
+        lines_ = start;
+        return false;
+    }
+
+    bool readShares(const std::vector<std::string_view>& lines, size_t threads) {
+        const size_t n = lines.size() / 3;
+        set_.cdsTSID.find(TransponderKey{});  // the transponder index is built before it is shared
+        ServiceRow* rows = set_.cdsSERV.appendBlank(n);
+        std::vector<long> transponderOf(n, -1);
+        std::vector<char> ok(threads, 0);
+        auto readShare = [&](size_t t) {
+            try {
+                NoteOnlyUi quiet;
+                ServicesReader reader({}, svDescr_, set_, compare_, options_, quiet);
+                ok[t] = reader.fillShare(lines, n * t / threads, n * (t + 1) / threads, rows, transponderOf,
+                                         quiet);
+            } catch (...) {
+                ok[t] = 0;  // read again on this thread, which reports what went wrong
+            }
+        };
+        std::vector<std::thread> helpers;
+        helpers.reserve(threads - 1);
+        for (size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(readShare, t);
+        readShare(0);
+        for (std::thread& h : helpers)
+            h.join();
+        if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
+            set_.cdsSERV.clear();
+            set_.cdsSERV.reserve(n + 1);
+            return false;
+        }
+        usedTransponders_.assign(set_.cdsTSID.size(), false);
+        for (size_t i = 0; i < n; ++i) {
+            usedTransponders_[static_cast<size_t>(transponderOf[i])] = true;
+            if (!compare_) set_.MaxNr = std::max(set_.MaxNr, *rows[i].servNr);
+            notePosition(rows[i].servPos);
+        }
+        set_.HighAceNr = static_cast<int32_t>(n);
+        return true;
+    }
+
+    // Rows [from, to) of a section read in shares; false at the first row that had something to say.
+    bool fillShare(const std::vector<std::string_view>& lines, size_t from, size_t to, ServiceRow* rows,
+                   std::vector<long>& transponderOf, const NoteOnlyUi& quiet) {
+        for (size_t i = from; i < to; ++i) {
+            ServiceRow& row = rows[i];
+            if (!serviceIdentity(lines[3 * i], row)) return false;
+            const long tpAt = set_.cdsTSID.find(row.transponderKey());
+            if (tpAt < 0) return false;
+            row.servAceNr = static_cast<int32_t>(i + 1);
+            fillService(set_.cdsTSID[static_cast<size_t>(tpAt)], lines[3 * i + 1], lines[3 * i + 2], row);
+            if (quiet.said) return false;
+            transponderOf[i] = tpAt;
+        }
+        return true;
     }
 
     bool serviceIdentity(std::string_view line, ServiceRow& row) {
@@ -483,11 +610,8 @@ class ServicesReader {
             row.servPos = tp.tsidPos;
         } else if (tp.tsidSTC == "t") {
             row.servPos = kPosTerrestrial;
-            if (!set_.cdsPos.contains(kPosTerrestrial))
-                set_.cdsPos.add(PosRow{kPosTerrestrial, "Ter", "Terrestrial"});
         } else {
             row.servPos = kPosCable;
-            if (!set_.cdsPos.contains(kPosCable)) set_.cdsPos.add(PosRow{kPosCable, "Cab", "Cable"});
         }
     }
 

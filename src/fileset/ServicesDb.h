@@ -28,4 +28,9 @@ void RebuildTransponders(FileSet& set);
 // The whole services database for set.SettingsVersion, from cdsTSID and cdsSERV, LF line ends.
 std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp);
 
+namespace detail {
+// Reads every services section on the calling thread (a large one is otherwise read in shares).
+void ReadServicesOnOneThread(bool on);
+}  // namespace detail
+
 }  // namespace kestrova
