@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CleanText.h"
+#include "NoteOnlyUi.h"
 #include "Numbers.h"
 #include "Parsing.h"
 #include "TextUtil.h"
@@ -160,24 +161,6 @@ void ForEachItem(std::string_view part, F&& f) {
 constexpr size_t kMaxReadThreads = 4;
 // Below this many services the threads cost more than they save.
 constexpr size_t kMinServicesPerThread = 2048;
-
-// The port of a reading thread: it only notes that the row had something to say, which sends the
-// section back to the one-thread reading (where it is said, in order).
-class NoteOnlyUi : public UiPort {
-  public:
-    bool said = false;
-    void log(char, std::string_view) override { said = true; }
-    std::string tr(std::string_view english, std::initializer_list<std::string_view>) override {
-        return std::string(english);
-    }
-    void message(BoxKind, std::string_view) override { said = true; }
-    Answer ask(BoxKind, std::string_view, Buttons) override {
-        said = true;
-        return Answer::Cancel;
-    }
-    bool selectDir(std::string&, bool) override { return false; }
-    void showWait(WaitCommand, int, int, int) override {}
-};
 
 class ServicesReader {
   public:

@@ -34,4 +34,9 @@ std::string IndexContent(const FileSet& set, BouquetKind kind, const FileSetOpti
 std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const BouquetNode& node,
                                int& markerCounter, std::vector<AltFileToWrite>& alternatives);
 
+namespace detail {
+// Reads every bouquet file on the calling thread (many large ones are otherwise read on a few).
+void ReadBouquetsOnOneThread(bool on);
+}  // namespace detail
+
 }  // namespace kestrova
