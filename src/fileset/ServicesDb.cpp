@@ -12,6 +12,7 @@
 #include "NoteOnlyUi.h"
 #include "Numbers.h"
 #include "Parsing.h"
+#include "Shares.h"
 #include "TextUtil.h"
 #include "UiPort.h"
 
@@ -21,7 +22,7 @@ namespace detail {
 namespace {
 bool gOneThread = false;
 }
-void ReadServicesOnOneThread(bool on) {
+void ServicesOnOneThread(bool on) {
     gOneThread = on;
 }
 }  // namespace detail
@@ -880,17 +881,43 @@ std::string ServicesContent(const FileSet& set, const FileSetOptions& options, c
     if (!std::is_sorted(order.begin(), order.end(), byAceNr))
         std::stable_sort(order.begin(), order.end(), byAceNr);
     const bool pliFormat = options.PIDCacheFormat != "0";
-    int32_t n = 0;
-    for (size_t i : order) {
-        const ServiceRow& s = svs[i];
-        WriteIdentity(out, s, n++, version == 4);
-        out.append(s.servName);
-        out.push_back('\n');
-        if (version == 4)
-            WriteDataV4(out, s, pliFormat);
-        else
-            WriteDataV3(out, s);
-    }
+    // Room for blocks [from, to): the fixed fields and items never take more than kBlockFixed bytes.
+    constexpr size_t kBlockFixed = 256;
+    auto bound = [&](size_t from, size_t to) {
+        size_t bytes = 0;
+        for (size_t k = from; k < to; ++k) {
+            const ServiceRow& s = svs[order[k]];
+            bytes += kBlockFixed + s.servIdExtra.size() + s.servName.size() + s.servPackage.size() +
+                     s.servExtra.size();
+        }
+        return bytes;
+    };
+    auto writeBlocks = [&](std::string& to, size_t from, size_t end) {
+        for (size_t k = from; k < end; ++k) {
+            const ServiceRow& s = svs[order[k]];
+            WriteIdentity(to, s, static_cast<int32_t>(k), version == 4);
+            to.append(s.servName);
+            to.push_back('\n');
+            if (version == 4)
+                WriteDataV4(to, s, pliFormat);
+            else
+                WriteDataV3(to, s);
+        }
+    };
+    // A large set's blocks are written in shares on a few threads and joined in order.
+    const size_t n = order.size();
+    const size_t threads = detail::gOneThread ? 1 : ShareThreads(n, 4096);
+    std::vector<std::string> later(threads - 1);
+    const size_t firstEnd = n / threads;
+    out.reserve(out.size() + bound(0, firstEnd) + 64 + (threads == 1 ? 0 : bound(firstEnd, n)));
+    RunShares(threads, [&](size_t t) {
+        const size_t from = n * t / threads, to = n * (t + 1) / threads;
+        if (t == 0) return writeBlocks(out, from, to);
+        later[t - 1].reserve(bound(from, to));
+        writeBlocks(later[t - 1], from, to);
+    });
+    for (const std::string& part : later)
+        out.append(part);
     out.append("end\n");
     out.append(FooterLine(stamp));
     out.push_back('\n');

@@ -29,8 +29,9 @@ void RebuildTransponders(FileSet& set);
 std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp);
 
 namespace detail {
-// Reads every services section on the calling thread (a large one is otherwise read in shares).
-void ReadServicesOnOneThread(bool on);
+// Reads and writes every services section on the calling thread (a large one is otherwise read
+// and written in shares).
+void ServicesOnOneThread(bool on);
 }  // namespace detail
 
 }  // namespace kestrova

@@ -846,9 +846,9 @@ struct ReadBothWays {
     explicit ReadBothWays(const std::string& content) {
         FileSetOptions options;
         sharesErrors = ReadServices(content, "/set/lamedb", shares, false, options, sharesUi);
-        detail::ReadServicesOnOneThread(true);
+        detail::ServicesOnOneThread(true);
         oneThreadErrors = ReadServices(content, "/set/lamedb", oneThread, false, options, oneThreadUi);
-        detail::ReadServicesOnOneThread(false);
+        detail::ServicesOnOneThread(false);
     }
 };
 
@@ -866,9 +866,26 @@ TEST(ServicesDb, LargeSectionReadInSharesGivesTheOneThreadTables) {
     // Every lookup finds the row of its identity, and the rows write back what was read.
     for (size_t i : {size_t{0}, n / 3, n - 1})
         EXPECT_EQ(r.shares.cdsSERV.find(r.shares.cdsSERV[i].key()), static_cast<long>(i));
-    const FileSetOptions options;
-    EXPECT_EQ(ServicesContent(r.shares, options, test::FixedStamp()),
-              ServicesContent(r.oneThread, options, test::FixedStamp()));
+    // Written in shares, the blocks come in order with their writing positions (an empty channel
+    // number takes it), as on one thread; read back, they give the same tables.
+    FileSetOptions options;
+    for (size_t i : {size_t{7}, n / 2 + 1, n - 2})
+        r.shares.cdsSERV.mutableRow(i).servNr.reset();
+    for (int version : {4, 3}) {
+        SCOPED_TRACE(version);
+        r.shares.SettingsVersion = version;
+        const std::string shares = ServicesContent(r.shares, options, test::FixedStamp());
+        detail::ServicesOnOneThread(true);
+        const std::string oneThread = ServicesContent(r.shares, options, test::FixedStamp());
+        detail::ServicesOnOneThread(false);
+        EXPECT_EQ(shares, oneThread);
+        FileSet back;
+        ScriptedUi ui;
+        ASSERT_EQ(ReadServices(shares, "/set/lamedb", back, false, options, ui), 0) << ui.logText();
+        ASSERT_EQ(back.cdsSERV.size(), n);
+        EXPECT_EQ(back.cdsSERV[n - 1].servName, r.shares.cdsSERV[n - 1].servName);
+        EXPECT_TRUE(back.cdsSERV[n / 2 + 1].servNr.has_value());
+    }
 }
 
 TEST(ServicesDb, LargeSectionWithABadServiceAnywhereIsReadAndReportedAsOnOneThread) {
