@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <latch>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -423,15 +424,35 @@ class ServicesReader {
     bool readShares(const std::vector<std::string_view>& lines, size_t threads) {
         const size_t n = lines.size() / 3;
         set_.cdsTSID.find(TransponderKey{});  // the transponder index is built before it is shared
-        ServiceRow* rows = set_.cdsSERV.appendBlank(n);
-        std::vector<long> transponderOf(n, -1);
+        // While this thread makes the rows, the others fault in the pages of their shares (the
+        // kernel's work for fresh pages would otherwise all fall on this thread), then wait.
+        const std::vector<ServiceRow>& held = set_.cdsSERV.rows();
+        const bool roomKept = held.capacity() - held.size() >= n;
+        const char* room = reinterpret_cast<const char*>(held.data() + held.size());
+        std::latch made(1);
+        ServiceRow* rows = nullptr;
+        std::vector<long> transponderOf;
         std::vector<char> ok(threads, 0);
         auto readShare = [&](size_t t) {
+            const size_t from = n * t / threads, to = n * (t + 1) / threads;
+            if (t == 0) {
+                try {
+                    rows = set_.cdsSERV.appendBlank(n);
+                    transponderOf.assign(n, -1);
+                } catch (...) {
+                    rows = nullptr;
+                }
+                made.count_down();
+            } else {
+                if (roomKept)
+                    PrefaultForWrite(room + from * sizeof(ServiceRow), (to - from) * sizeof(ServiceRow));
+                made.wait();
+            }
+            if (!rows) return;
             try {
                 NoteOnlyUi quiet;
                 ServicesReader reader({}, svDescr_, set_, compare_, options_, quiet);
-                ok[t] = reader.fillShare(lines, n * t / threads, n * (t + 1) / threads, rows, transponderOf,
-                                         quiet);
+                ok[t] = reader.fillShare(lines, from, to, rows, transponderOf, quiet);
             } catch (...) {
                 ok[t] = 0;  // read again on this thread, which reports what went wrong
             }
