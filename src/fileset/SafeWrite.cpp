@@ -219,21 +219,25 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
     return BackupKnownFile(folder, name, file, StateOf(file), session, ui, error);
 }
 
-bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
-                  const FileSetOptions& options, BackupSession& session, UiPort& ui, std::string* error) {
+PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content) {
+    PreparedFile p;
+    p.name = std::string(name);
     if (!IsPlainFileName(name)) {
-        if (error) *error = "not a plain file name: " + std::string(name);
-        return false;
+        p.error = "not a plain file name: " + p.name;
+        return p;
     }
     const std::filesystem::path file = folder.path(name);
-    const FileState state = StateOf(file);
+    FileState state = StateOf(file);
+    p.found = state.found;
+    p.statError = state.err;
+    p.st = state.st;
     const bool keepMode = state.found && S_ISREG(state.st.st_mode);
 
     std::filesystem::path tmp;
     int fd = CreateTemp(folder, tmp);
     if (fd < 0) {
-        SetError(error, file, errno);
-        return false;
+        SetError(&p.error, file, errno);
+        return p;
     }
     if (keepMode) ::fchmod(fd, state.st.st_mode & 07777);
     bool written = WriteAll(fd, content);
@@ -246,26 +250,52 @@ bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_vi
     }
     if (!written) {
         ::unlink(tmp.c_str());
-        SetError(error, file, err);
+        SetError(&p.error, file, err);
+        return p;
+    }
+    p.tmp = std::move(tmp);
+    return p;
+}
+
+bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOptions& options,
+                   BackupSession& session, UiPort& ui, std::string* error) {
+    if (p.tmp.empty()) {
+        if (error) *error = p.error;
         return false;
     }
-
-    const bool backedUp = options.DeleteBackup || session.done(name) ||
-                          BackupKnownFile(folder, name, file, state, session, ui, error);
+    const std::filesystem::path file = folder.path(p.name);
+    const std::filesystem::path tmp = std::move(p.tmp);
+    p.tmp.clear();
+    FileState state;
+    state.found = p.found;
+    state.err = p.statError;
+    state.st = p.st;
+    const bool backedUp = options.DeleteBackup || session.done(p.name) ||
+                          BackupKnownFile(folder, p.name, file, state, session, ui, error);
     if (!backedUp) {
         ::unlink(tmp.c_str());
         return false;
     }
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        err = errno;
+        const int err = errno;
         ::unlink(tmp.c_str());
         SetError(error, file, err);
         return false;
     }
-    session.markDone(name);
+    session.markDone(p.name);
     return true;
 }
 
+void DiscardPrepared(PreparedFile& p) {
+    if (!p.tmp.empty()) ::unlink(p.tmp.c_str());
+    p.tmp.clear();
+}
+
+bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
+                  const FileSetOptions& options, BackupSession& session, UiPort& ui, std::string* error) {
+    PreparedFile p = PrepareSetFile(folder, name, content);
+    return CommitSetFile(folder, p, options, session, ui, error);
+}
 bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
                   const FileSetOptions& options, UiPort& ui, std::string* error) {
     BackupSession session;

@@ -1,6 +1,9 @@
 #include "SetSession.h"
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "Alternatives.h"
 #include "CleanUp.h"
@@ -8,6 +11,7 @@
 #include "ProviderBouquets.h"
 #include "SafeWrite.h"
 #include "SatelliteNames.h"
+#include "SaveQueue.h"
 #include "ServicesDb.h"
 #include "SetFolder.h"
 #include "UserBouquets.h"
@@ -17,6 +21,10 @@ namespace kestrova {
 namespace {
 
 constexpr char Q = '"';
+
+// Threads that write a save's temporary files while the contents are made (more would only
+// contend with the saving thread for the allocator).
+constexpr size_t kSaveWriterThreads = 1;
 
 bool IsFolder(const std::string& dir) {
     if (dir.empty()) return false;
@@ -241,15 +249,26 @@ bool SetSession::save() {
         ui_.message(BoxKind::Error, error);
         return false;
     };
-    auto write = [&](const std::string& name, const std::string& content) {
-        return WriteSetFile(folder, name, content, options_, backups, ui_, &error);
+    // The files go to their temporary files on writer threads while the next contents are made,
+    // and are put in place here, one after the other in this order; then comes what follows each.
+    SaveQueue queue(folder, set.SettingsVersion == 2 ? 0 : kSaveWriterThreads);
+    std::vector<std::pair<size_t, std::function<void()>>> steps;
+    size_t placed = 0;
+    auto putAll = [&] {
+        for (; placed < steps.size(); ++placed) {
+            if (!queue.put(steps[placed].first, options_, backups, ui_, &error)) return false;
+            if (steps[placed].second) steps[placed].second();
+        }
+        return true;
+    };
+    auto write = [&](const std::string& name, std::string content, std::function<void()> then = {}) {
+        steps.emplace_back(queue.add(name, std::move(content)), std::move(then));
     };
     // Bouquet lists are remembered for the clean-up, which would otherwise read them back.
     WrittenLists written;
-    auto writeList = [&](const std::string& name, const std::string& content) {
-        if (!write(name, content)) return false;
+    auto writeList = [&](const std::string& name, std::string content, std::function<void()> then = {}) {
         if (set.SettingsVersion == 4) written.add(name, content);
-        return true;
+        write(name, std::move(content), std::move(then));
     };
 
     // "bouquets" is not rewritten in versions 3 and 4: it ends up as a backup.
@@ -267,21 +286,29 @@ bool SetSession::save() {
     SaveProgress progress(ui_);
     const WriteStamp st = stamp();
 
-    if (!write(set.ServFilename, ServicesContent(set, options_, st))) return fail();
-    progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
-    ui_.logTr('i', "services saved in %", {set.Dir});
+    write(set.ServFilename, ServicesContent(set, options_, st), [&] {
+        progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
+        ui_.logTr('i', "services saved in %", {set.Dir});
+    });
 
-    // The version-2 file names are settled before the lock file names them.
-    if (set.SettingsVersion == 2) RenameV2BouquetFiles(set);
+    // The version-2 file names are settled before the lock file names them, once the services
+    // file is in place.
+    if (set.SettingsVersion == 2) {
+        if (!putAll()) return fail();
+        RenameV2BouquetFiles(set);
+    }
 
-    if (!write(set.lockFilename(), LockFileContent(set, options_))) return fail();
-    ui_.logTr('i', "services.lock saved in %", {set.Dir});
+    write(set.lockFilename(), LockFileContent(set, options_),
+          [&] { ui_.logTr('i', "services.lock saved in %", {set.Dir}); });
 
     if (set.SettingsVersion == 2) {
-        if (!write("bouquets", ProviderBouquetsContent(set, st))) return fail();
-        ui_.logTr('i', "bouquets saved in %", {set.Dir});
+        write("bouquets", ProviderBouquetsContent(set, st),
+              [&] { ui_.logTr('i', "bouquets saved in %", {set.Dir}); });
     }
-    progress.advance(set.cdsFBQ.size());
+    steps.back().second = [&, then = std::move(steps.back().second)] {
+        if (then) then();
+        progress.advance(set.cdsFBQ.size());
+    };
 
     int markers = 0;
     for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio}) {
@@ -289,25 +316,26 @@ bool SetSession::save() {
         for (size_t i = 0; i < root.size(); ++i) {
             const BouquetNode& node = root.child(i);
             std::vector<AltFileToWrite> alternatives;
-            std::string content = UserBouquetContent(set, kind, node, markers, alternatives);
-            if (!writeList(node.data.FileName, content)) return fail();
-            for (const AltFileToWrite& a : alternatives) {
-                if (!writeList(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName)))
-                    return fail();
-            }
-            progress.advance(set.entries(kind).rowsOfSet(node.data.Number).size());
-            ui_.logTr(
-                'i',
-                kind == BouquetKind::TV ? "TV User Bouquet % saved in %" : "Radio User Bouquet % saved in %",
-                {node.text, set.Dir});
+            writeList(node.data.FileName, UserBouquetContent(set, kind, node, markers, alternatives));
+            for (const AltFileToWrite& a : alternatives)
+                writeList(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
+            steps.back().second = [&, kind, bouquet = &node] {
+                progress.advance(set.entries(kind).rowsOfSet(bouquet->data.Number).size());
+                ui_.logTr('i',
+                          kind == BouquetKind::TV ? "TV User Bouquet % saved in %"
+                                                  : "Radio User Bouquet % saved in %",
+                          {bouquet->text, set.Dir});
+            };
         }
         const std::string& index = kind == BouquetKind::TV ? set.EplTVFilename : set.EplRDFilename;
-        if (!writeList(index, IndexContent(set, kind, options_))) return fail();
-        ui_.logTr('i',
-                  kind == BouquetKind::TV ? "TV User Bouquet index file % saved in %"
-                                          : "Radio User Bouquet index file % saved in %",
-                  {index, set.Dir});
+        writeList(index, IndexContent(set, kind, options_), [&, kind, indexName = index] {
+            ui_.logTr('i',
+                      kind == BouquetKind::TV ? "TV User Bouquet index file % saved in %"
+                                              : "Radio User Bouquet index file % saved in %",
+                      {indexName, set.Dir});
+        });
     }
+    if (!putAll()) return fail();
 
     CleanSaveDirectory(folder, set.SettingsVersion, options_, backups, ui_, &written);
     if (!SyncFolder(folder, &error)) return fail();
