@@ -13,6 +13,7 @@
 #include "NoteOnlyUi.h"
 #include "Numbers.h"
 #include "Parsing.h"
+#include "Shares.h"
 #include "TextUtil.h"
 #include "UiPort.h"
 
@@ -523,6 +524,22 @@ int ReadUserBouquets(FileSet& set, BouquetKind kind, const SetFolder& folder, co
         // a share looked at).
         std::vector<BouquetShare> shares = ReadInShares(set, kind, folder, options, names, present, bytes);
         const size_t groupsBefore = set.cdsAlt.size();
+        // While the rows move into the table here, a helper faults in the pages the later ones
+        // go to (the kernel's work for fresh pages would otherwise all fall on this thread).
+        size_t readyRows = 0;
+        for (const BouquetShare& share : shares) {
+            if (!share.ready) break;
+            readyRows += share.rows.size();
+        }
+        std::jthread prefault;
+        const std::vector<EntryRow>& held = reader.table.rows();
+        if (readyRows > 0 && held.capacity() - held.size() >= readyRows) {
+            const char* room = reinterpret_cast<const char*>(held.data() + held.size());
+            const size_t skip = readyRows / 4;
+            prefault = std::jthread([room, skip, readyRows] {
+                PrefaultForWrite(room + skip * sizeof(EntryRow), (readyRows - skip) * sizeof(EntryRow));
+            });
+        }
         for (size_t p = 0; p < present.size(); ++p) {
             const size_t i = present[p];
             if (p < shares.size() && shares[p].ready && set.cdsAlt.size() == groupsBefore) {
