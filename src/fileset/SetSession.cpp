@@ -320,7 +320,7 @@ bool SetSession::save() {
             for (const AltFileToWrite& a : alternatives)
                 writeList(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
             steps.back().second = [&, kind, bouquet = &node] {
-                progress.advance(set.entries(kind).rowsOfSet(bouquet->data.Number).size());
+                progress.advance(set.entries(kind).countOfSet(bouquet->data.Number));
                 ui_.logTr('i',
                           kind == BouquetKind::TV ? "TV User Bouquet % saved in %"
                                                   : "Radio User Bouquet % saved in %",
