@@ -1,7 +1,9 @@
 #include "SetSession.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "SaveQueue.h"
 #include "ServicesDb.h"
 #include "SetFolder.h"
+#include "Shares.h"
 #include "UserBouquets.h"
 
 namespace kestrova {
@@ -313,10 +316,34 @@ bool SetSession::save() {
     int markers = 0;
     for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio}) {
         BouquetRoot& root = set.tree.root(kind);
+        // A large kind's bouquet files are made on a few threads, each from the marker number it
+        // starts at, and queued in order.
+        const size_t threads = ShareThreads(set.entries(kind).size(), 4096);
+        std::optional<std::vector<int>> starts;
+        if (threads > 1) starts = MarkerStarts(set, kind, markers);
+        std::vector<std::string> made(starts ? root.size() : 0);
+        std::vector<std::vector<AltFileToWrite>> madeGroups(made.size());
+        if (starts) {
+            // The indexes the makers look into are built before they are shared.
+            set.entries(kind).countOfSet(0);
+            set.cdsAlt.withKey(ServiceKey{});
+            std::atomic<size_t> next{0};
+            RunShares(threads, [&](size_t) {
+                for (size_t i = next++; i < root.size(); i = next++) {
+                    int counter = (*starts)[i];
+                    made[i] = UserBouquetContent(set, kind, root.child(i), counter, madeGroups[i]);
+                }
+            });
+        }
         for (size_t i = 0; i < root.size(); ++i) {
             const BouquetNode& node = root.child(i);
             std::vector<AltFileToWrite> alternatives;
-            writeList(node.data.FileName, UserBouquetContent(set, kind, node, markers, alternatives));
+            if (starts) {
+                alternatives = std::move(madeGroups[i]);
+                writeList(node.data.FileName, std::move(made[i]));
+            } else {
+                writeList(node.data.FileName, UserBouquetContent(set, kind, node, markers, alternatives));
+            }
             for (const AltFileToWrite& a : alternatives)
                 writeList(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
             steps.back().second = [&, kind, bouquet = &node] {

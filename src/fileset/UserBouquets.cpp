@@ -655,6 +655,40 @@ std::string IndexContent(const FileSet& set, BouquetKind kind, const FileSetOpti
     return out;
 }
 
+namespace {
+
+// The group that entry e of node's file is written as (an alternatives line), or nullptr.
+const AltRow* GroupWritten(const FileSet& set, const BouquetNode& node, const EntryRow& e) {
+    if (set.SettingsVersion == 2 || e.AltFilename.empty() || !IsPlainFileName(e.AltFilename)) return nullptr;
+    for (size_t a : set.cdsAlt.withKey(e.key())) {
+        const AltRow& m = set.cdsAlt[a];
+        if (m.altDescr == e.Name && m.altBName == node.text && m.altFileName == e.AltFilename) return &m;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> MarkerStarts(const FileSet& set, BouquetKind kind, int& markerCounter) {
+    const BouquetRoot& root = set.tree.root(kind);
+    std::unordered_map<int32_t, size_t> byNumber;
+    for (size_t i = 0; i < root.size(); ++i) {
+        if (!byNumber.emplace(root.child(i).data.Number, i).second) return std::nullopt;
+    }
+    std::vector<int> count(root.size(), 0);
+    for (const EntryRow& e : set.entries(kind).rows()) {
+        if (e.T != kEntryMarker) continue;
+        auto it = byNumber.find(e.SetNr);
+        if (it != byNumber.end() && !GroupWritten(set, root.child(it->second), e)) ++count[it->second];
+    }
+    std::vector<int> starts(root.size());
+    for (size_t i = 0; i < root.size(); ++i) {
+        starts[i] = markerCounter;
+        markerCounter += count[i];
+    }
+    return starts;
+}
+
 std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const BouquetNode& node,
                                int& markerCounter, std::vector<AltFileToWrite>& alternatives) {
     const int version = set.SettingsVersion;
@@ -665,25 +699,15 @@ std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const Bouqu
         const EntryRow& e = table[r];
         const ServiceKey key = e.key();
 
-        if (version != 2 && !e.AltFilename.empty() && IsPlainFileName(e.AltFilename)) {
-            const AltRow* member = nullptr;
-            for (size_t a : set.cdsAlt.withKey(key)) {
-                const AltRow& m = set.cdsAlt[a];
-                if (m.altDescr == e.Name && m.altBName == node.text && m.altFileName == e.AltFilename) {
-                    member = &m;
-                    break;
-                }
-            }
-            if (member) {
-                out += kind == BouquetKind::Radio ? "#SERVICE 1:134:2:0:0:0:0:0:0:0:"
-                                                  : "#SERVICE 1:134:1:0:0:0:0:0:0:0:";
-                out += FromBouquetClause(member->altFileName);
-                out += "\r\n";
-                AltFileToWrite file{member->altFileName, member->altDescrOrg, member->altBName};
-                if (std::find(alternatives.begin(), alternatives.end(), file) == alternatives.end())
-                    alternatives.push_back(std::move(file));
-                continue;
-            }
+        if (const AltRow* member = GroupWritten(set, node, e)) {
+            out += kind == BouquetKind::Radio ? "#SERVICE 1:134:2:0:0:0:0:0:0:0:"
+                                              : "#SERVICE 1:134:1:0:0:0:0:0:0:0:";
+            out += FromBouquetClause(member->altFileName);
+            out += "\r\n";
+            AltFileToWrite file{member->altFileName, member->altDescrOrg, member->altBName};
+            if (std::find(alternatives.begin(), alternatives.end(), file) == alternatives.end())
+                alternatives.push_back(std::move(file));
+            continue;
         }
 
         const bool stream = e.T == kEntryStream || e.T == kEntryStream4097;

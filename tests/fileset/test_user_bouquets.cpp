@@ -655,3 +655,37 @@ TEST(UserBouquets, ManyLargeFilesReadOnThreadsGiveTheOneThreadSet) {
     EXPECT_EQ(threads.b.set.cdsAlt.size(), one.b.set.cdsAlt.size());
     EXPECT_EQ(WriteAll(threads.b.set, threads.b.options), WriteAll(one.b.set, one.b.options));
 }
+
+TEST(UserBouquets, MarkerStartsAreWhereWritingOneFileAfterTheOtherStartsEach) {
+    LargeBouquets r(false);
+    FileSet& set = r.b.set;
+    // A marker that carries a group's file name but is no group is numbered as a marker.
+    for (size_t i = 0; i < set.cdsFTV.size(); ++i) {
+        if (set.cdsFTV[i].T == kEntryMarker) {
+            set.cdsFTV.mutableRow(i).AltFilename = "alternatives.news.tv";
+            break;
+        }
+    }
+    int sequential = 5, apart = 5;
+    for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio}) {
+        const BouquetRoot& root = set.tree.root(kind);
+        const std::optional<std::vector<int>> starts = MarkerStarts(set, kind, apart);
+        ASSERT_TRUE(starts);
+        ASSERT_EQ(starts->size(), root.size());
+        for (size_t i = 0; i < root.size(); ++i) {
+            EXPECT_EQ((*starts)[i], sequential) << root.child(i).data.FileName;
+            std::vector<AltFileToWrite> alternatives;
+            int counter = (*starts)[i];
+            const std::string content = UserBouquetContent(set, kind, root.child(i), counter, alternatives);
+            std::vector<AltFileToWrite> again;
+            EXPECT_EQ(UserBouquetContent(set, kind, root.child(i), sequential, again), content);
+        }
+        EXPECT_EQ(apart, sequential);
+    }
+    EXPECT_GT(sequential, 5 + 70 * 12);
+    // Two bouquets with one set number: no starts, the counter as it was.
+    set.tree.tv().child(1).data.Number = set.tree.tv().child(0).data.Number;
+    int counter = 3;
+    EXPECT_FALSE(MarkerStarts(set, BouquetKind::TV, counter));
+    EXPECT_EQ(counter, 3);
+}
