@@ -87,19 +87,27 @@ class Cleaner {
 
 // Version 4: removes the user bouquet and alternatives files that no index names, directly or
 // through the bouquet files it names (nested bouquets, groups), whatever their extension.
-void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui) {
+void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui, const WrittenLists* written) {
+    // One listing answers every "is it there" below.
+    const std::vector<std::string> files = ListFiles(folder);
+    auto present = [&](const std::string& name) {
+        return std::binary_search(files.begin(), files.end(), name) && IsPlainFileName(name);
+    };
+    const bool tv = present("bouquets.tv"), radio = present("bouquets.radio");
     std::string named;  // every name met, joined: a file counts as named when it occurs in it
     std::vector<std::string> toRead;
-    for (const char* index : {"bouquets.tv", "bouquets.radio"}) {
-        if (folder.exists(index)) toRead.emplace_back(index);
-    }
+    if (tv) toRead.emplace_back("bouquets.tv");
+    if (radio) toRead.emplace_back("bouquets.radio");
     if (toRead.empty()) return;
     std::unordered_set<std::string> seen(toRead.begin(), toRead.end());
     for (size_t i = 0; i < toRead.size(); ++i) {
         try {
-            for (std::string& n : NamedFiles(folder.read(toRead[i]))) {
+            const std::vector<std::string>* held = written ? written->find(toRead[i]) : nullptr;
+            std::vector<std::string> read;
+            if (!held) read = NamedFiles(folder.read(toRead[i]));
+            for (const std::string& n : held ? *held : read) {
                 named += n;
-                if (seen.insert(n).second && folder.exists(n)) toRead.push_back(std::move(n));
+                if (seen.insert(n).second && present(n)) toRead.push_back(n);
             }
         } catch (const IoError& e) {
             // Without every list nothing tells which files are still used.
@@ -108,8 +116,7 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui) {
         }
     }
     // Files of a kind go only when that kind's index is there; the names of both protect them.
-    const bool tv = folder.exists("bouquets.tv"), radio = folder.exists("bouquets.radio");
-    for (const std::string& f : ListFiles(folder)) {
+    for (const std::string& f : files) {
         const bool tvFile = tv && (Matches(f, "userbouquet.", ".tv") || Matches(f, "alternatives.", ".tv"));
         const bool radioFile =
             radio && (Matches(f, "userbouquet.", ".radio") || Matches(f, "alternatives.", ".radio"));
@@ -118,6 +125,15 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui) {
 }
 
 }  // namespace
+
+void WrittenLists::add(std::string_view name, std::string_view content) {
+    named_[std::string(name)] = NamedFiles(content);
+}
+
+const std::vector<std::string>* WrittenLists::find(const std::string& name) const {
+    auto it = named_.find(name);
+    return it == named_.end() ? nullptr : &it->second;
+}
 
 bool IsSetFileName(std::string_view name) {
     for (std::string_view fixed : kFixedSetNames) {
@@ -130,11 +146,11 @@ bool IsSetFileName(std::string_view name) {
 }
 
 void CleanSaveDirectory(const SetFolder& folder, int settingsVersion, const FileSetOptions& options,
-                        BackupSession& session, UiPort& ui) {
+                        BackupSession& session, UiPort& ui, const WrittenLists* written) {
     Cleaner cleaner(folder, options, session, ui);
 
     if (settingsVersion == 4) {
-        RemoveUnnamed(folder, cleaner, ui);
+        RemoveUnnamed(folder, cleaner, ui, written);
     }
 
     if (options.DeleteBackup) {

@@ -154,21 +154,31 @@ bool IsBackupFileName(std::string_view name) {
     return name.ends_with("_bak") || name.ends_with("_org");
 }
 
-bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOptions& options,
-                BackupSession& session, UiPort& ui, std::string* error) {
-    if (options.DeleteBackup || session.done(name)) return true;
-    if (!IsPlainFileName(name)) {
-        if (error) *error = "not a plain file name: " + std::string(name);
-        return false;
-    }
-    const std::filesystem::path file = folder.path(name);
+namespace {
+
+// What stat said about a file: taken once and used by both the write and its backup.
+struct FileState {
+    bool found = false;
+    int err = 0;  // errno when not found
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return BackupFailed(folder, name, file, errno, ui, error);
+};
+
+FileState StateOf(const std::filesystem::path& file) {
+    FileState s;
+    s.found = ::stat(file.c_str(), &s.st) == 0;
+    if (!s.found) s.err = errno;
+    return s;
+}
+
+bool BackupKnownFile(const SetFolder& folder, std::string_view name, const std::filesystem::path& file,
+                     const FileState& state, BackupSession& session, UiPort& ui, std::string* error) {
+    if (!state.found) {
+        if (state.err != ENOENT && state.err != ENOTDIR)
+            return BackupFailed(folder, name, file, state.err, ui, error);
         session.markDone(name);  // nothing to keep
         return true;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (!S_ISREG(state.st.st_mode)) {
         session.markDone(name);
         return true;
     }
@@ -182,7 +192,7 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
     // Made under a temporary name and moved into place in one step, so a failure leaves the old
     // backup as it was.
     std::filesystem::path tmp, failed;
-    if (!LinkOrCopyToTemp(folder, file, st, tmp, failed))
+    if (!LinkOrCopyToTemp(folder, file, state.st, tmp, failed))
         return BackupFailed(folder, name, failed, errno, ui, error);
     const std::filesystem::path dest = folder.path(target);
     if (::rename(tmp.c_str(), dest.c_str()) != 0) {
@@ -196,23 +206,40 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
     return true;
 }
 
-bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
-                  const FileSetOptions& options, BackupSession& session, UiPort& ui, std::string* error) {
+}  // namespace
+
+bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOptions& options,
+                BackupSession& session, UiPort& ui, std::string* error) {
+    if (options.DeleteBackup || session.done(name)) return true;
     if (!IsPlainFileName(name)) {
         if (error) *error = "not a plain file name: " + std::string(name);
         return false;
     }
     const std::filesystem::path file = folder.path(name);
-    struct stat st {};
-    const bool keepMode = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return BackupKnownFile(folder, name, file, StateOf(file), session, ui, error);
+}
+
+PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content) {
+    PreparedFile p;
+    p.name = std::string(name);
+    if (!IsPlainFileName(name)) {
+        p.error = "not a plain file name: " + p.name;
+        return p;
+    }
+    const std::filesystem::path file = folder.path(name);
+    FileState state = StateOf(file);
+    p.found = state.found;
+    p.statError = state.err;
+    p.st = state.st;
+    const bool keepMode = state.found && S_ISREG(state.st.st_mode);
 
     std::filesystem::path tmp;
     int fd = CreateTemp(folder, tmp);
     if (fd < 0) {
-        SetError(error, file, errno);
-        return false;
+        SetError(&p.error, file, errno);
+        return p;
     }
-    if (keepMode) ::fchmod(fd, st.st_mode & 07777);
+    if (keepMode) ::fchmod(fd, state.st.st_mode & 07777);
     bool written = WriteAll(fd, content);
     int err = errno;
     if (!written) {
@@ -223,24 +250,52 @@ bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_vi
     }
     if (!written) {
         ::unlink(tmp.c_str());
-        SetError(error, file, err);
+        SetError(&p.error, file, err);
+        return p;
+    }
+    p.tmp = std::move(tmp);
+    return p;
+}
+
+bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOptions& options,
+                   BackupSession& session, UiPort& ui, std::string* error) {
+    if (p.tmp.empty()) {
+        if (error) *error = p.error;
         return false;
     }
-
-    if (!BackupFile(folder, name, options, session, ui, error)) {
+    const std::filesystem::path file = folder.path(p.name);
+    const std::filesystem::path tmp = std::move(p.tmp);
+    p.tmp.clear();
+    FileState state;
+    state.found = p.found;
+    state.err = p.statError;
+    state.st = p.st;
+    const bool backedUp = options.DeleteBackup || session.done(p.name) ||
+                          BackupKnownFile(folder, p.name, file, state, session, ui, error);
+    if (!backedUp) {
         ::unlink(tmp.c_str());
         return false;
     }
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        err = errno;
+        const int err = errno;
         ::unlink(tmp.c_str());
         SetError(error, file, err);
         return false;
     }
-    session.markDone(name);
+    session.markDone(p.name);
     return true;
 }
 
+void DiscardPrepared(PreparedFile& p) {
+    if (!p.tmp.empty()) ::unlink(p.tmp.c_str());
+    p.tmp.clear();
+}
+
+bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
+                  const FileSetOptions& options, BackupSession& session, UiPort& ui, std::string* error) {
+    PreparedFile p = PrepareSetFile(folder, name, content);
+    return CommitSetFile(folder, p, options, session, ui, error);
+}
 bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
                   const FileSetOptions& options, UiPort& ui, std::string* error) {
     BackupSession session;

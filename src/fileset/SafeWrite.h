@@ -3,6 +3,9 @@
 // temporary file in the same folder, is flushed, its previous version is kept by the backup rule
 // (F_org holds the first version a save replaced, F_bak the one the latest save replaced), and only
 // then is the temporary file renamed over F.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -44,6 +47,25 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
 // false is returned with the path and the system's message in *error; the caller stops the save.
 bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
                   const FileSetOptions& options, BackupSession& session, UiPort& ui, std::string* error);
+
+// WriteSetFile in two steps, so that the temporary files of a save can be written on other threads
+// while each is put in place in order: PrepareSetFile writes and flushes the temporary file (it
+// touches nothing else and may run on any thread); CommitSetFile applies the backup rule and the
+// rename (on the saving thread), or reports why the preparing failed; DiscardPrepared removes a
+// temporary file that is not to be put in place.
+struct PreparedFile {
+    std::string name;
+    std::filesystem::path tmp;  // empty: not prepared (error says why) or already handled
+    std::string error;
+    bool found = false;  // what stat said of the file before it was replaced
+    int statError = 0;
+    struct stat st {};
+};
+PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content);
+bool CommitSetFile(const SetFolder& folder, PreparedFile& prepared, const FileSetOptions& options,
+                   BackupSession& session, UiPort& ui, std::string* error);
+void DiscardPrepared(PreparedFile& prepared);
+
 // The same with a session of its own (a writer outside a save).
 bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,
                   const FileSetOptions& options, UiPort& ui, std::string* error);

@@ -2,18 +2,31 @@
 
 #include <algorithm>
 #include <array>
+#include <latch>
 #include <numeric>
 #include <optional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "CleanText.h"
+#include "NoteOnlyUi.h"
 #include "Numbers.h"
 #include "Parsing.h"
+#include "Shares.h"
 #include "TextUtil.h"
 #include "UiPort.h"
 
 namespace kestrova {
+
+namespace detail {
+namespace {
+bool gOneThread = false;
+}
+void ServicesOnOneThread(bool on) {
+    gOneThread = on;
+}
+}  // namespace detail
 
 namespace {
 
@@ -146,6 +159,11 @@ void ForEachItem(std::string_view part, F&& f) {
     }
 }
 
+// A large services section is read on this many threads at most.
+constexpr size_t kMaxReadThreads = 4;
+// Below this many services the threads cost more than they save.
+constexpr size_t kMinServicesPerThread = 2048;
+
 class ServicesReader {
   public:
     ServicesReader(std::string_view content, std::string_view filename, FileSet& set, bool compare,
@@ -164,7 +182,7 @@ class ServicesReader {
         set_.cdsSERV.reserve(scan.serviceLines / 3 + 1);
         set_.unusedTransponders.clear();
         readTransponders();
-        readServices();
+        readServices(scan.serviceLines);
         keepUnusedTransponders();
         set_.cdsSERV.find(ServiceKey{});  // the identity index is complete now, not at the first lookup
         return errors_;
@@ -312,8 +330,9 @@ class ServicesReader {
         return true;
     }
 
-    void readServices() {
+    void readServices(size_t expectedLines) {
         if (!skipPast("services")) return;
+        if (readServicesInParallel(expectedLines)) return;
         int32_t n = 0;
         std::string_view id;
         bool more = lines_.next(id);
@@ -344,23 +363,136 @@ class ServicesReader {
             if (usedTransponders_.size() < set_.cdsTSID.size()) usedTransponders_.resize(set_.cdsTSID.size());
             usedTransponders_[static_cast<size_t>(tpAt)] = true;
             row.servAceNr = ++n;
-            row.servTypeTxt = typeText(row.servType);
             if (!compare_) set_.MaxNr = std::max(set_.MaxNr, *row.servNr);
 
             std::string_view name, data;
             more = lines_.next(name);
-            row.servName.assign(TrimRight(name));
-            row.servCleanName = CleanText(row.servName, options_.Transliteration);
-            row.servCleanNameUpper = UpperAscii(row.servCleanName);
             more = more && lines_.next(data);
-            serviceData(data, row);
-            row.servCrypto = row.servExtra.find("C:") != std::string::npos ? 1 : 0;
-            copyTransponder(*tp, row);
+            fillService(*tp, name, data, row);
+            notePosition(row.servPos);
             // The identity index grows with the rows, while each row is still in the cache.
             set_.cdsSERV.appendIndexed(std::move(row));
             more = more && lines_.next(id);
         }
         set_.HighAceNr = n;
+    }
+
+    // Everything of a service after its identity: name, data line and transponder.
+    void fillService(const TransponderRow& tp, std::string_view name, std::string_view data,
+                     ServiceRow& row) {
+        row.servTypeTxt = typeText(row.servType);
+        row.servName.assign(TrimRight(name));
+        row.servCleanName = CleanText(row.servName, options_.Transliteration);
+        row.servCleanNameUpper = UpperAscii(row.servCleanName);
+        serviceData(data, row);
+        row.servCrypto = row.servExtra.find("C:") != std::string::npos ? 1 : 0;
+        copyTransponder(tp, row);
+    }
+
+    // The position rows a service brings with it (terrestrial and cable have one each).
+    void notePosition(int32_t pos) {
+        if (pos == kPosTerrestrial && !set_.cdsPos.contains(kPosTerrestrial))
+            set_.cdsPos.add(PosRow{kPosTerrestrial, "Ter", "Terrestrial"});
+        else if (pos == kPosCable && !set_.cdsPos.contains(kPosCable))
+            set_.cdsPos.add(PosRow{kPosCable, "Cab", "Cable"});
+    }
+
+    // A large section of well-formed services (three lines each) is read on a few threads, each
+    // filling its share of the rows in place. Whatever a row would have to say (a bad line, a
+    // missing transponder, an odd item) sends the whole section back to the one-thread reading,
+    // which says it in order; false then, with nothing of the set changed.
+    bool readServicesInParallel(size_t expectedLines) {
+        const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+        const size_t threads =
+            std::min({kMaxReadThreads, hardware, expectedLines / 3 / kMinServicesPerThread});
+        if (threads < 2 || detail::gOneThread) return false;
+        const LineReader start = lines_;
+        std::vector<std::string_view> lines;
+        lines.reserve(expectedLines + 3);
+        for (std::string_view id, name, data;;) {
+            if (!lines_.next(id)) break;
+            if (id == "end") {
+                return readShares(lines, threads) || (lines_ = start, false);
+            }
+            if (!lines_.next(name) || !lines_.next(data)) break;
+            lines.insert(lines.end(), {id, name, data});
+        }
+        lines_ = start;
+        return false;
+    }
+
+    bool readShares(const std::vector<std::string_view>& lines, size_t threads) {
+        const size_t n = lines.size() / 3;
+        set_.cdsTSID.find(TransponderKey{});  // the transponder index is built before it is shared
+        // While this thread makes the rows, the others fault in the pages of their shares (the
+        // kernel's work for fresh pages would otherwise all fall on this thread), then wait.
+        const std::vector<ServiceRow>& held = set_.cdsSERV.rows();
+        const bool roomKept = held.capacity() - held.size() >= n;
+        const char* room = reinterpret_cast<const char*>(held.data() + held.size());
+        std::latch made(1);
+        ServiceRow* rows = nullptr;
+        std::vector<long> transponderOf;
+        std::vector<char> ok(threads, 0);
+        auto readShare = [&](size_t t) {
+            const size_t from = n * t / threads, to = n * (t + 1) / threads;
+            if (t == 0) {
+                try {
+                    rows = set_.cdsSERV.appendBlank(n);
+                    transponderOf.assign(n, -1);
+                } catch (...) {
+                    rows = nullptr;
+                }
+                made.count_down();
+            } else {
+                if (roomKept)
+                    PrefaultForWrite(room + from * sizeof(ServiceRow), (to - from) * sizeof(ServiceRow));
+                made.wait();
+            }
+            if (!rows) return;
+            try {
+                NoteOnlyUi quiet;
+                ServicesReader reader({}, svDescr_, set_, compare_, options_, quiet);
+                ok[t] = reader.fillShare(lines, from, to, rows, transponderOf, quiet);
+            } catch (...) {
+                ok[t] = 0;  // read again on this thread, which reports what went wrong
+            }
+        };
+        std::vector<std::thread> helpers;
+        helpers.reserve(threads - 1);
+        for (size_t t = 1; t < threads; ++t)
+            helpers.emplace_back(readShare, t);
+        readShare(0);
+        for (std::thread& h : helpers)
+            h.join();
+        if (std::find(ok.begin(), ok.end(), 0) != ok.end()) {
+            set_.cdsSERV.clear();
+            set_.cdsSERV.reserve(n + 1);
+            return false;
+        }
+        usedTransponders_.assign(set_.cdsTSID.size(), false);
+        for (size_t i = 0; i < n; ++i) {
+            usedTransponders_[static_cast<size_t>(transponderOf[i])] = true;
+            if (!compare_) set_.MaxNr = std::max(set_.MaxNr, *rows[i].servNr);
+            notePosition(rows[i].servPos);
+        }
+        set_.HighAceNr = static_cast<int32_t>(n);
+        return true;
+    }
+
+    // Rows [from, to) of a section read in shares; false at the first row that had something to say.
+    bool fillShare(const std::vector<std::string_view>& lines, size_t from, size_t to, ServiceRow* rows,
+                   std::vector<long>& transponderOf, const NoteOnlyUi& quiet) {
+        for (size_t i = from; i < to; ++i) {
+            ServiceRow& row = rows[i];
+            if (!serviceIdentity(lines[3 * i], row)) return false;
+            const long tpAt = set_.cdsTSID.find(row.transponderKey());
+            if (tpAt < 0) return false;
+            row.servAceNr = static_cast<int32_t>(i + 1);
+            fillService(set_.cdsTSID[static_cast<size_t>(tpAt)], lines[3 * i + 1], lines[3 * i + 2], row);
+            if (quiet.said) return false;
+            transponderOf[i] = tpAt;
+        }
+        return true;
     }
 
     bool serviceIdentity(std::string_view line, ServiceRow& row) {
@@ -483,11 +615,8 @@ class ServicesReader {
             row.servPos = tp.tsidPos;
         } else if (tp.tsidSTC == "t") {
             row.servPos = kPosTerrestrial;
-            if (!set_.cdsPos.contains(kPosTerrestrial))
-                set_.cdsPos.add(PosRow{kPosTerrestrial, "Ter", "Terrestrial"});
         } else {
             row.servPos = kPosCable;
-            if (!set_.cdsPos.contains(kPosCable)) set_.cdsPos.add(PosRow{kPosCable, "Cab", "Cable"});
         }
     }
 
@@ -773,17 +902,43 @@ std::string ServicesContent(const FileSet& set, const FileSetOptions& options, c
     if (!std::is_sorted(order.begin(), order.end(), byAceNr))
         std::stable_sort(order.begin(), order.end(), byAceNr);
     const bool pliFormat = options.PIDCacheFormat != "0";
-    int32_t n = 0;
-    for (size_t i : order) {
-        const ServiceRow& s = svs[i];
-        WriteIdentity(out, s, n++, version == 4);
-        out.append(s.servName);
-        out.push_back('\n');
-        if (version == 4)
-            WriteDataV4(out, s, pliFormat);
-        else
-            WriteDataV3(out, s);
-    }
+    // Room for blocks [from, to): the fixed fields and items never take more than kBlockFixed bytes.
+    constexpr size_t kBlockFixed = 256;
+    auto bound = [&](size_t from, size_t to) {
+        size_t bytes = 0;
+        for (size_t k = from; k < to; ++k) {
+            const ServiceRow& s = svs[order[k]];
+            bytes += kBlockFixed + s.servIdExtra.size() + s.servName.size() + s.servPackage.size() +
+                     s.servExtra.size();
+        }
+        return bytes;
+    };
+    auto writeBlocks = [&](std::string& to, size_t from, size_t end) {
+        for (size_t k = from; k < end; ++k) {
+            const ServiceRow& s = svs[order[k]];
+            WriteIdentity(to, s, static_cast<int32_t>(k), version == 4);
+            to.append(s.servName);
+            to.push_back('\n');
+            if (version == 4)
+                WriteDataV4(to, s, pliFormat);
+            else
+                WriteDataV3(to, s);
+        }
+    };
+    // A large set's blocks are written in shares on a few threads and joined in order.
+    const size_t n = order.size();
+    const size_t threads = detail::gOneThread ? 1 : ShareThreads(n, 4096);
+    std::vector<std::string> later(threads - 1);
+    const size_t firstEnd = n / threads;
+    out.reserve(out.size() + bound(0, firstEnd) + 64 + (threads == 1 ? 0 : bound(firstEnd, n)));
+    RunShares(threads, [&](size_t t) {
+        const size_t from = n * t / threads, to = n * (t + 1) / threads;
+        if (t == 0) return writeBlocks(out, from, to);
+        later[t - 1].reserve(bound(from, to));
+        writeBlocks(later[t - 1], from, to);
+    });
+    for (const std::string& part : later)
+        out.append(part);
     out.append("end\n");
     out.append(FooterLine(stamp));
     out.push_back('\n');

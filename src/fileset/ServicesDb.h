@@ -28,4 +28,10 @@ void RebuildTransponders(FileSet& set);
 // The whole services database for set.SettingsVersion, from cdsTSID and cdsSERV, LF line ends.
 std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp);
 
+namespace detail {
+// Reads and writes every services section on the calling thread (a large one is otherwise read
+// and written in shares).
+void ServicesOnOneThread(bool on);
+}  // namespace detail
+
 }  // namespace kestrova

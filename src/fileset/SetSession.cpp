@@ -1,6 +1,11 @@
 #include "SetSession.h"
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Alternatives.h"
 #include "CleanUp.h"
@@ -8,8 +13,10 @@
 #include "ProviderBouquets.h"
 #include "SafeWrite.h"
 #include "SatelliteNames.h"
+#include "SaveQueue.h"
 #include "ServicesDb.h"
 #include "SetFolder.h"
+#include "Shares.h"
 #include "UserBouquets.h"
 
 namespace kestrova {
@@ -17,6 +24,10 @@ namespace kestrova {
 namespace {
 
 constexpr char Q = '"';
+
+// Threads that write a save's temporary files while the contents are made (more would only
+// contend with the saving thread for the allocator).
+constexpr size_t kSaveWriterThreads = 1;
 
 bool IsFolder(const std::string& dir) {
     if (dir.empty()) return false;
@@ -241,8 +252,26 @@ bool SetSession::save() {
         ui_.message(BoxKind::Error, error);
         return false;
     };
-    auto write = [&](const std::string& name, const std::string& content) {
-        return WriteSetFile(folder, name, content, options_, backups, ui_, &error);
+    // The files go to their temporary files on writer threads while the next contents are made,
+    // and are put in place here, one after the other in this order; then comes what follows each.
+    SaveQueue queue(folder, set.SettingsVersion == 2 ? 0 : kSaveWriterThreads);
+    std::vector<std::pair<size_t, std::function<void()>>> steps;
+    size_t placed = 0;
+    auto putAll = [&] {
+        for (; placed < steps.size(); ++placed) {
+            if (!queue.put(steps[placed].first, options_, backups, ui_, &error)) return false;
+            if (steps[placed].second) steps[placed].second();
+        }
+        return true;
+    };
+    auto write = [&](const std::string& name, std::string content, std::function<void()> then = {}) {
+        steps.emplace_back(queue.add(name, std::move(content)), std::move(then));
+    };
+    // Bouquet lists are remembered for the clean-up, which would otherwise read them back.
+    WrittenLists written;
+    auto writeList = [&](const std::string& name, std::string content, std::function<void()> then = {}) {
+        if (set.SettingsVersion == 4) written.add(name, content);
+        write(name, std::move(content), std::move(then));
     };
 
     // "bouquets" is not rewritten in versions 3 and 4: it ends up as a backup.
@@ -260,49 +289,82 @@ bool SetSession::save() {
     SaveProgress progress(ui_);
     const WriteStamp st = stamp();
 
-    if (!write(set.ServFilename, ServicesContent(set, options_, st))) return fail();
-    progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
-    ui_.logTr('i', "services saved in %", {set.Dir});
+    write(set.ServFilename, ServicesContent(set, options_, st), [&] {
+        progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
+        ui_.logTr('i', "services saved in %", {set.Dir});
+    });
 
-    // The version-2 file names are settled before the lock file names them.
-    if (set.SettingsVersion == 2) RenameV2BouquetFiles(set);
+    // The version-2 file names are settled before the lock file names them, once the services
+    // file is in place.
+    if (set.SettingsVersion == 2) {
+        if (!putAll()) return fail();
+        RenameV2BouquetFiles(set);
+    }
 
-    if (!write(set.lockFilename(), LockFileContent(set, options_))) return fail();
-    ui_.logTr('i', "services.lock saved in %", {set.Dir});
+    write(set.lockFilename(), LockFileContent(set, options_),
+          [&] { ui_.logTr('i', "services.lock saved in %", {set.Dir}); });
 
     if (set.SettingsVersion == 2) {
-        if (!write("bouquets", ProviderBouquetsContent(set, st))) return fail();
-        ui_.logTr('i', "bouquets saved in %", {set.Dir});
+        write("bouquets", ProviderBouquetsContent(set, st),
+              [&] { ui_.logTr('i', "bouquets saved in %", {set.Dir}); });
     }
-    progress.advance(set.cdsFBQ.size());
+    steps.back().second = [&, then = std::move(steps.back().second)] {
+        if (then) then();
+        progress.advance(set.cdsFBQ.size());
+    };
 
     int markers = 0;
     for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio}) {
         BouquetRoot& root = set.tree.root(kind);
+        // A large kind's bouquet files are made on a few threads, each from the marker number it
+        // starts at, and queued in order.
+        const size_t threads = ShareThreads(set.entries(kind).size(), 4096);
+        std::optional<std::vector<int>> starts;
+        if (threads > 1) starts = MarkerStarts(set, kind, markers);
+        std::vector<std::string> made(starts ? root.size() : 0);
+        std::vector<std::vector<AltFileToWrite>> madeGroups(made.size());
+        if (starts) {
+            // The indexes the makers look into are built before they are shared.
+            set.entries(kind).countOfSet(0);
+            set.cdsAlt.withKey(ServiceKey{});
+            std::atomic<size_t> next{0};
+            RunShares(threads, [&](size_t) {
+                for (size_t i = next++; i < root.size(); i = next++) {
+                    int counter = (*starts)[i];
+                    made[i] = UserBouquetContent(set, kind, root.child(i), counter, madeGroups[i]);
+                }
+            });
+        }
         for (size_t i = 0; i < root.size(); ++i) {
             const BouquetNode& node = root.child(i);
             std::vector<AltFileToWrite> alternatives;
-            std::string content = UserBouquetContent(set, kind, node, markers, alternatives);
-            if (!write(node.data.FileName, content)) return fail();
-            for (const AltFileToWrite& a : alternatives) {
-                if (!write(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName)))
-                    return fail();
+            if (starts) {
+                alternatives = std::move(madeGroups[i]);
+                writeList(node.data.FileName, std::move(made[i]));
+            } else {
+                writeList(node.data.FileName, UserBouquetContent(set, kind, node, markers, alternatives));
             }
-            progress.advance(set.entries(kind).rowsOfSet(node.data.Number).size());
-            ui_.logTr(
-                'i',
-                kind == BouquetKind::TV ? "TV User Bouquet % saved in %" : "Radio User Bouquet % saved in %",
-                {node.text, set.Dir});
+            for (const AltFileToWrite& a : alternatives)
+                writeList(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
+            steps.back().second = [&, kind, bouquet = &node] {
+                progress.advance(set.entries(kind).countOfSet(bouquet->data.Number));
+                ui_.logTr('i',
+                          kind == BouquetKind::TV ? "TV User Bouquet % saved in %"
+                                                  : "Radio User Bouquet % saved in %",
+                          {bouquet->text, set.Dir});
+            };
         }
         const std::string& index = kind == BouquetKind::TV ? set.EplTVFilename : set.EplRDFilename;
-        if (!write(index, IndexContent(set, kind, options_))) return fail();
-        ui_.logTr('i',
-                  kind == BouquetKind::TV ? "TV User Bouquet index file % saved in %"
-                                          : "Radio User Bouquet index file % saved in %",
-                  {index, set.Dir});
+        writeList(index, IndexContent(set, kind, options_), [&, kind, indexName = index] {
+            ui_.logTr('i',
+                      kind == BouquetKind::TV ? "TV User Bouquet index file % saved in %"
+                                              : "Radio User Bouquet index file % saved in %",
+                      {indexName, set.Dir});
+        });
     }
+    if (!putAll()) return fail();
 
-    CleanSaveDirectory(folder, set.SettingsVersion, options_, backups, ui_);
+    CleanSaveDirectory(folder, set.SettingsVersion, options_, backups, ui_, &written);
     if (!SyncFolder(folder, &error)) return fail();
 
     ui_.setToolbarEnabled(true);

@@ -259,6 +259,15 @@ class ServiceTable {
         aceNrDirty_ = anyTypeDirty_ = true;
         ++generation_;
     }
+    // For bulk loads filled in place (also on several threads): n default rows at the end; the
+    // indexes are rebuilt at their next use.
+    ServiceRow* appendBlank(size_t n) {
+        const size_t at = rows_.size();
+        rows_.resize(at + n);
+        keyDirty_ = aceNrDirty_ = anyTypeDirty_ = true;
+        ++generation_;
+        return rows_.data() + at;
+    }
     void clear();
     // Room for n rows and their identity index, so a bulk load does not rehash.
     void reserve(size_t n);

@@ -1,19 +1,32 @@
 #include "UserBouquets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "Alternatives.h"
 #include "BouquetLines.h"
 #include "CleanText.h"
+#include "NoteOnlyUi.h"
 #include "Numbers.h"
 #include "Parsing.h"
+#include "Shares.h"
 #include "TextUtil.h"
 #include "UiPort.h"
 
 namespace kestrova {
+
+namespace detail {
+namespace {
+bool gOneThread = false;
+}
+void ReadBouquetsOnOneThread(bool on) {
+    gOneThread = on;
+}
+}  // namespace detail
 
 namespace {
 
@@ -71,8 +84,15 @@ struct KindReader {
     // enough to stay in the cache, unlike an index over every entry of the set.
     FlatIndex<ServiceKey, ServiceKeyHash> bouquetKeys;
 
+    // A reader whose rows go to `into`, on a reading thread: it stops at what needs the set itself
+    // (an alternatives group, a nested bouquet), which the calling thread reads.
+    bool onThread = false;
+
     KindReader(FileSet& s, BouquetKind k, const SetFolder& f, const FileSetOptions& o, UiPort& u)
-        : set(s), kind(k), folder(f), options(o), ui(u), texts(TextsOf(k)), table(s.entries(k)) {
+        : KindReader(s, k, f, o, u, s.entries(k)) {}
+    KindReader(FileSet& s, BouquetKind k, const SetFolder& f, const FileSetOptions& o, UiPort& u,
+               EntryTable& into)
+        : set(s), kind(k), folder(f), options(o), ui(u), texts(TextsOf(k)), table(into) {
         seq = table.maxSeqNr();
         const auto& rows = set.cdsLock.rows();
         takenLocks.assign(rows.size(), false);
@@ -93,37 +113,66 @@ struct KindReader {
     bool v34() const { return set.SettingsVersion != 2; }
     void readBouquet(const std::string& fileName, int32_t setNr, std::string_view content,
                      int32_t indexFlags = 7, bool isNested = false);
+    // The bouquet's node in the tree; the entries follow.
+    void beginBouquet(const std::string& fileName, const std::string& name, int32_t setNr, int32_t indexFlags,
+                      bool isNested);
+    void readEntries(const std::string& fileName, const std::string& name, int32_t setNr,
+                     std::string_view content);
+    // The row about the entries of missing services.
+    void endBouquet(const std::string& fileName, const std::string& name);
     void readEntry(std::string_view line, std::string_view next, const std::string& fileName,
                    const std::string& bouquetName, int32_t setNr, const std::string& descr, TokenList& t,
                    TokenList& memberTokens);
 };
 
-void KindReader::readBouquet(const std::string& fileName, int32_t setNr, std::string_view content,
-                             int32_t indexFlags, bool isNested) {
-    const std::string descr = folder.path(fileName).string();
+// The bouquet's name: its first line after "#NAME ".
+std::string BouquetName(std::string_view content) {
     LineReader lines(content);
     std::string_view first;
     lines.next(first);
-    std::string name(first.size() > 6 ? first.substr(6) : std::string_view{});
+    return std::string(first.size() > 6 ? first.substr(6) : std::string_view{});
+}
+
+void KindReader::readBouquet(const std::string& fileName, int32_t setNr, std::string_view content,
+                             int32_t indexFlags, bool isNested) {
+    const std::string name = BouquetName(content);
+    beginBouquet(fileName, name, setNr, indexFlags, isNested);
+    readEntries(fileName, name, setNr, content);
+    endBouquet(fileName, name);
+}
+
+void KindReader::beginBouquet(const std::string& fileName, const std::string& name, int32_t setNr,
+                              int32_t indexFlags, bool isNested) {
     bool locked = takeLock(fileName);
     TListData data{fileName, setNr, locked};
     data.IndexFlags = indexFlags;
     data.Nested = isNested;
     set.tree.root(kind).add(name, std::move(data));
     missing = 0;
-    bouquetKeys.clear();
+}
 
-    std::vector<std::string_view> collected;
+void KindReader::readEntries(const std::string& fileName, const std::string& name, int32_t setNr,
+                             std::string_view content) {
+    const std::string descr = folder.path(fileName).string();
+    LineReader lines(content);
     std::string_view line;
+    lines.next(line);  // the name
+    std::vector<std::string_view> collected;
     while (lines.next(line)) {
         if (line.starts_with("#SERVICE") || IsDescriptionLine(line)) collected.push_back(line);
     }
+    bouquetKeys.clear();
+    bouquetKeys.reserve(collected.size());
+    if (onThread) table.reserve(collected.size());
     TokenList t, memberTokens;
     for (size_t j = 0; j < collected.size(); ++j) {
         if (!collected[j].starts_with("#SERVICE")) continue;
         std::string_view next = j + 1 < collected.size() ? collected[j + 1] : std::string_view{};
         readEntry(collected[j], next, fileName, name, setNr, descr, t, memberTokens);
     }
+}
+
+void KindReader::endBouquet(const std::string& fileName, const std::string& name) {
     // Kept and written back (the receiver keeps them too); one row says how many there are.
     if (missing != 0) {
         ui.logTr('w',
@@ -150,6 +199,10 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     const char* kindType = kind == BouquetKind::Radio ? "2" : "1";
     if (v34() && t[1] == "1" && t[2] == "134" && Token(t, 3) == kindType && t.size() > 11 &&
         line.find(kQuote) != std::string_view::npos) {
+        if (onThread) {
+            ui.log('i', "group");  // read with the set on the calling thread
+            return;
+        }
         std::string_view a = *QuotedName(line);
         if (!IsPlainFileName(a)) {
             LogUnsafeFileName(ui, descr, line);
@@ -228,6 +281,10 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
         std::string_view named = *QuotedName(line);
         if (IsDescriptionLine(next)) text = DescriptionFrom(next, 13);
         if ((flagBits & 0x1) != 0 && !isAlt) {
+            if (onThread) {
+                ui.log('i', "nested");  // the nested files are listed on the calling thread
+                return;
+            }
             if (!IsPlainFileName(named)) {
                 LogUnsafeFileName(ui, descr, line);
                 ++errors;
@@ -317,6 +374,61 @@ struct IndexName {
     int32_t flags = 7;
 };
 
+// Bouquet files of this many bytes together are read on a few threads.
+constexpr size_t kMinBytesForThreads = 256 * 1024;
+constexpr size_t kMaxReadThreads = 4;
+
+// One bouquet file read on a reading thread: its rows, when nothing in it had to be said or needs
+// the set (otherwise the calling thread reads the file as it always does).
+struct BouquetShare {
+    bool ready = false;
+    std::string name;
+    EntryTable rows;
+    size_t missing = 0;
+};
+
+// Reads the files of `present` on up to four threads, each into a share of its own; the set is
+// only looked at. Empty when the files are too few or too small for threads to pay.
+std::vector<BouquetShare> ReadInShares(FileSet& set, BouquetKind kind, const SetFolder& folder,
+                                       const FileSetOptions& options, const std::vector<IndexName>& names,
+                                       const std::vector<size_t>& present, size_t bytes) {
+    const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = std::min({kMaxReadThreads, hardware, present.size()});
+    if (threads < 2 || bytes < kMinBytesForThreads || detail::gOneThread) return {};
+    // The lazily built indexes the readers look into are built before they are shared.
+    set.cdsSERV.find(ServiceKey{});
+    set.cdsAlt.withKey(ServiceKey{});
+    std::vector<BouquetShare> shares(present.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t p = next++; p < present.size(); p = next++) {
+            BouquetShare& share = shares[p];
+            const IndexName& file = names[present[p]];
+            try {
+                const std::string content = folder.read(file.name);
+                NoteOnlyUi quiet;
+                KindReader reader(set, kind, folder, options, quiet, share.rows);
+                reader.onThread = true;
+                share.name = BouquetName(content);
+                reader.readEntries(file.name, share.name, static_cast<int32_t>(present[p]), content);
+                share.missing = reader.missing;
+                share.ready = !quiet.said && reader.errors == 0;
+            } catch (...) {
+                share.ready = false;  // read again on the calling thread, which reports the failure
+            }
+            if (!share.ready) share.rows.clear();
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers)
+        h.join();
+    return shares;
+}
+
 // The file names an index file lists, in order, with their lines' flags. Lines that name no
 // bouquet (markers, spacers) go to the set's index lines with the name of the bouquet after them.
 std::vector<IndexName> IndexNames(FileSet& set, BouquetKind kind, std::string_view content,
@@ -395,19 +507,55 @@ int ReadUserBouquets(FileSet& set, BouquetKind kind, const SetFolder& folder, co
             IndexNames(set, kind, content, folder.path(index).string(), ui, reader.errors);
         // The table grows once: a "#SERVICE" line takes at least kMinEntryLine bytes, so the files'
         // sizes bound the entries (room reserved and never used costs no memory that is touched).
-        // The files are then read one at a time, so only one is held at once.
         std::vector<size_t> present;
-        size_t lines = 0;
+        size_t lines = 0, bytes = 0;
         for (size_t i = 0; i < names.size(); ++i) {
             reader.knownFiles.insert(names[i].name);
             if (!folder.exists(names[i].name)) continue;
             present.push_back(i);
             std::error_code ec;
-            const auto bytes = std::filesystem::file_size(folder.path(names[i].name), ec);
-            if (!ec) lines += static_cast<size_t>(bytes) / kMinEntryLine + 1;
+            const auto size = std::filesystem::file_size(folder.path(names[i].name), ec);
+            if (!ec) lines += static_cast<size_t>(size) / kMinEntryLine + 1;
+            if (!ec) bytes += static_cast<size_t>(size);
         }
         reader.table.reserve(reader.table.size() + lines);
-        for (size_t i : present) {
+        // The files are read on a few threads where that pays; each is then taken into the set in
+        // order, or read here when its share is not ready (or a group read here has changed what
+        // a share looked at).
+        std::vector<BouquetShare> shares = ReadInShares(set, kind, folder, options, names, present, bytes);
+        const size_t groupsBefore = set.cdsAlt.size();
+        // While the rows move into the table here, a helper faults in the pages the later ones
+        // go to (the kernel's work for fresh pages would otherwise all fall on this thread).
+        size_t readyRows = 0;
+        for (const BouquetShare& share : shares) {
+            if (!share.ready) break;
+            readyRows += share.rows.size();
+        }
+        std::jthread prefault;
+        const std::vector<EntryRow>& held = reader.table.rows();
+        if (readyRows > 0 && held.capacity() - held.size() >= readyRows) {
+            const char* room = reinterpret_cast<const char*>(held.data() + held.size());
+            const size_t skip = readyRows / 4;
+            prefault = std::jthread([room, skip, readyRows] {
+                PrefaultForWrite(room + skip * sizeof(EntryRow), (readyRows - skip) * sizeof(EntryRow));
+            });
+        }
+        for (size_t p = 0; p < present.size(); ++p) {
+            const size_t i = present[p];
+            if (p < shares.size() && shares[p].ready && set.cdsAlt.size() == groupsBefore) {
+                BouquetShare& share = shares[p];
+                reader.beginBouquet(names[i].name, share.name, static_cast<int32_t>(i), names[i].flags,
+                                    false);
+                for (size_t r = 0; r < share.rows.size(); ++r) {
+                    EntryRow& row = share.rows.mutableRow(r);
+                    row.SeqNr = ++reader.seq;
+                    reader.table.appendDeferred(std::move(row));
+                }
+                reader.missing = share.missing;
+                reader.endBouquet(names[i].name, share.name);
+                share.rows.clear();
+                continue;
+            }
             const std::string text = folder.read(names[i].name);
             reader.readBouquet(names[i].name, static_cast<int32_t>(i), text, names[i].flags);
         }
@@ -507,6 +655,40 @@ std::string IndexContent(const FileSet& set, BouquetKind kind, const FileSetOpti
     return out;
 }
 
+namespace {
+
+// The group that entry e of node's file is written as (an alternatives line), or nullptr.
+const AltRow* GroupWritten(const FileSet& set, const BouquetNode& node, const EntryRow& e) {
+    if (set.SettingsVersion == 2 || e.AltFilename.empty() || !IsPlainFileName(e.AltFilename)) return nullptr;
+    for (size_t a : set.cdsAlt.withKey(e.key())) {
+        const AltRow& m = set.cdsAlt[a];
+        if (m.altDescr == e.Name && m.altBName == node.text && m.altFileName == e.AltFilename) return &m;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> MarkerStarts(const FileSet& set, BouquetKind kind, int& markerCounter) {
+    const BouquetRoot& root = set.tree.root(kind);
+    std::unordered_map<int32_t, size_t> byNumber;
+    for (size_t i = 0; i < root.size(); ++i) {
+        if (!byNumber.emplace(root.child(i).data.Number, i).second) return std::nullopt;
+    }
+    std::vector<int> count(root.size(), 0);
+    for (const EntryRow& e : set.entries(kind).rows()) {
+        if (e.T != kEntryMarker) continue;
+        auto it = byNumber.find(e.SetNr);
+        if (it != byNumber.end() && !GroupWritten(set, root.child(it->second), e)) ++count[it->second];
+    }
+    std::vector<int> starts(root.size());
+    for (size_t i = 0; i < root.size(); ++i) {
+        starts[i] = markerCounter;
+        markerCounter += count[i];
+    }
+    return starts;
+}
+
 std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const BouquetNode& node,
                                int& markerCounter, std::vector<AltFileToWrite>& alternatives) {
     const int version = set.SettingsVersion;
@@ -517,25 +699,15 @@ std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const Bouqu
         const EntryRow& e = table[r];
         const ServiceKey key = e.key();
 
-        if (version != 2 && !e.AltFilename.empty() && IsPlainFileName(e.AltFilename)) {
-            const AltRow* member = nullptr;
-            for (size_t a : set.cdsAlt.withKey(key)) {
-                const AltRow& m = set.cdsAlt[a];
-                if (m.altDescr == e.Name && m.altBName == node.text && m.altFileName == e.AltFilename) {
-                    member = &m;
-                    break;
-                }
-            }
-            if (member) {
-                out += kind == BouquetKind::Radio ? "#SERVICE 1:134:2:0:0:0:0:0:0:0:"
-                                                  : "#SERVICE 1:134:1:0:0:0:0:0:0:0:";
-                out += FromBouquetClause(member->altFileName);
-                out += "\r\n";
-                AltFileToWrite file{member->altFileName, member->altDescrOrg, member->altBName};
-                if (std::find(alternatives.begin(), alternatives.end(), file) == alternatives.end())
-                    alternatives.push_back(std::move(file));
-                continue;
-            }
+        if (const AltRow* member = GroupWritten(set, node, e)) {
+            out += kind == BouquetKind::Radio ? "#SERVICE 1:134:2:0:0:0:0:0:0:0:"
+                                              : "#SERVICE 1:134:1:0:0:0:0:0:0:0:";
+            out += FromBouquetClause(member->altFileName);
+            out += "\r\n";
+            AltFileToWrite file{member->altFileName, member->altDescrOrg, member->altBName};
+            if (std::find(alternatives.begin(), alternatives.end(), file) == alternatives.end())
+                alternatives.push_back(std::move(file));
+            continue;
         }
 
         const bool stream = e.T == kEntryStream || e.T == kEntryStream4097;

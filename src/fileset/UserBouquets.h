@@ -1,6 +1,7 @@
 #pragma once
 // Bouquet index files ("bouquets.tv", "bouquets.radio", or the version-2 ".epl" files) and the
 // user bouquet files they name.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,15 @@ std::string IndexContent(const FileSet& set, BouquetKind kind, const FileSetOpti
 // are appended to alternatives (once each).
 std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const BouquetNode& node,
                                int& markerCounter, std::vector<AltFileToWrite>& alternatives);
+
+// The marker counter each bouquet of the kind starts from (tree order) when UserBouquetContent
+// writes them one after the other from markerCounter, which ends as it would then; so the files
+// can be made apart. None when two bouquets share a set number.
+std::optional<std::vector<int>> MarkerStarts(const FileSet& set, BouquetKind kind, int& markerCounter);
+
+namespace detail {
+// Reads every bouquet file on the calling thread (many large ones are otherwise read on a few).
+void ReadBouquetsOnOneThread(bool on);
+}  // namespace detail
 
 }  // namespace kestrova

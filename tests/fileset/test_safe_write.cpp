@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SafeWrite.h"
+#include "SaveQueue.h"
 #include "TestSupport.h"
 
 using namespace kestrova;
@@ -349,4 +350,53 @@ TEST(TempFileNames, MatchNoBackupOrSetPattern) {
     EXPECT_TRUE(IsBackupFileName("lamedb_bak"));
     EXPECT_TRUE(IsBackupFileName("lamedb_org"));
     EXPECT_FALSE(IsBackupFileName("lamedb_orgx"));
+}
+
+// ---- a save's files written on a writer thread, put in place in order
+
+TEST(SaveQueue, FilesGoInPlaceInOrderAndAFailureStopsThereLeavingNoTemporaryFile) {
+    for (size_t threads : {size_t{0}, size_t{1}, size_t{3}}) {
+        SCOPED_TRACE(threads);
+        TempDir dir;
+        SetFolder folder(dir.str());
+        WriteFile(dir.path() / "f3", "old 3");
+        WriteFile(dir.path() / "f12", "old 12");
+        ScriptedUi ui;
+        BackupSession session;
+        std::string error;
+        {
+            SaveQueue queue(folder, threads);
+            std::vector<size_t> numbers;
+            const std::vector<std::string> names = {"f0",  "f1",    "f2",  "f3",  "f4",  "f5",  "f6",
+                                                    "f7",  "../f8", "f9",  "f10", "f11", "f12", "f13",
+                                                    "f14", "f15",   "f16", "f17", "f18", "f19"};
+            for (int i = 0; i < 20; ++i) {
+                const std::string& name = names[static_cast<size_t>(i)];
+                numbers.push_back(queue.add(name, std::string(1000 + static_cast<size_t>(i), 'a' + i % 26)));
+            }
+            size_t placed = 0;
+            while (placed < numbers.size() &&
+                   queue.put(numbers[placed], FileSetOptions{}, session, ui, &error))
+                ++placed;
+            EXPECT_EQ(placed, 8u);
+        }
+        EXPECT_EQ(error, "not a plain file name: ../f8");
+        for (int i = 0; i < 20; ++i) {
+            std::string name = "f";
+            name += std::to_string(i);
+            const fs::path file = dir.path() / name;
+            SCOPED_TRACE(i);
+            if (i < 8)
+                EXPECT_EQ(ReadFile(file), std::string(1000 + static_cast<size_t>(i), 'a' + i % 26));
+            else if (i == 12)
+                EXPECT_EQ(ReadFile(file), "old 12");
+            else
+                EXPECT_FALSE(Exists(file));
+        }
+        EXPECT_EQ(ReadFile(dir.path() / "f3_org"), "old 3");  // the backup rule as WriteSetFile
+        EXPECT_FALSE(Exists(dir.path() / "f12_org"));
+        EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+        EXPECT_EQ(ui.runLog.rows().size(), 1u);
+        EXPECT_TRUE(ui.logged("f3 renamed to f3_org in ")) << ui.logText();
+    }
 }

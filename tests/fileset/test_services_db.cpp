@@ -793,3 +793,123 @@ TEST(ServicesDb, ZeroCacheItemsAndExtraIdentityFieldsReadFromTheFileAreWrittenBa
     r.set.cdsSERV.mutableRow(0).servAPID = 0;
     EXPECT_EQ(ServiceLines(Written(r.set, 4))[2], "p:Prov,c:000000,c:090000");
 }
+
+// ---- a large section read in shares
+
+namespace {
+
+// A version-4 database of n services on satellite, terrestrial and cable transponders (one of
+// them unused), with the data-line forms a real file holds; bad[i] replaces service i's block.
+std::string LargeDatabase(size_t n, const std::vector<std::pair<size_t, std::string>>& bad = {}) {
+    std::string tp;
+    for (int i = 0; i < 40; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "00%02x0000:%04x:0001\n", 0x10 + i % 8, i);
+        tp += key;
+        tp += "\ts 1" + std::to_string(1000000 + i * 1000) + ":27500000:1:3:" + std::to_string(i % 8 * 30) +
+              ":2:0\n/\n";
+    }
+    tp += "eeee0000:0005:0005\n\tt 594000000:0:5:5:3:2:4:4:2:0:0:0\n/\n";
+    tp += "ffff0000:0001:0085\n\tc 346000:6900000:0:3:0:0:0\n/\n";
+    tp += "00c00000:0999:0001\n\ts 12000000:27500000:1:3:192:2:0\n/\n";  // no service lies on it
+    std::string services;
+    size_t b = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (b < bad.size() && bad[b].first == i) {
+            services += bad[b++].second;
+            continue;
+        }
+        const size_t t = i % 42;
+        char id[96];
+        if (t < 40) {
+            std::snprintf(id, sizeof id, "%04zx:00%02zx0000:%04zx:0001:%zu:%zu%s", i % 0xFFFF + 1,
+                          0x10 + t % 8, t, i % 3 == 0 ? size_t{1} : size_t{25}, i % 700,
+                          i % 11 == 0 ? ":0:x" : "");
+        } else if (t == 40) {
+            std::snprintf(id, sizeof id, "%04zx:eeee0000:0005:0005:1:0", i % 0xFFFF + 1);
+        } else {
+            std::snprintf(id, sizeof id, "%04zx:ffff0000:0001:0085:2:0", i % 0xFFFF + 1);
+        }
+        static const char* kData[] = {"p:Prov A,c:000100,c:01010a,C:0963,f:40", "p:B,c:000000,c:090000",
+                                      "p:Provider with a long name,c:0003e8,c:0103e9,c:0203ea,c:0303eb,f:4",
+                                      "c:0010,p:Comma, inside,f:1", ""};
+        services += std::string(id) + "\nService " + std::to_string(i) + (i % 5 == 0 ? " \xc3\xa9" : "") +
+                    "\n" + kData[i % 5] + "\n";
+    }
+    return "eDVB services /4/\ntransponders\n" + tp + "end\nservices\n" + services + "end\n";
+}
+
+struct ReadBothWays {
+    FileSet shares, oneThread;
+    ScriptedUi sharesUi, oneThreadUi;
+    int sharesErrors = 0, oneThreadErrors = 0;
+    explicit ReadBothWays(const std::string& content) {
+        FileSetOptions options;
+        sharesErrors = ReadServices(content, "/set/lamedb", shares, false, options, sharesUi);
+        detail::ServicesOnOneThread(true);
+        oneThreadErrors = ReadServices(content, "/set/lamedb", oneThread, false, options, oneThreadUi);
+        detail::ServicesOnOneThread(false);
+    }
+};
+
+}  // namespace
+
+TEST(ServicesDb, LargeSectionReadInSharesGivesTheOneThreadTables) {
+    const size_t n = 20000;
+    ReadBothWays r(LargeDatabase(n));
+    ASSERT_EQ(r.sharesErrors, 0) << r.sharesUi.logText();
+    ASSERT_EQ(r.shares.cdsSERV.size(), n);
+    test::ExpectSameTables(r.oneThread, r.shares);
+    EXPECT_EQ(r.shares.MaxNr, r.oneThread.MaxNr);
+    EXPECT_EQ(r.shares.unusedTransponders.size(), 1u);
+    EXPECT_EQ(r.sharesUi.logText(), r.oneThreadUi.logText());
+    // Every lookup finds the row of its identity, and the rows write back what was read.
+    for (size_t i : {size_t{0}, n / 3, n - 1})
+        EXPECT_EQ(r.shares.cdsSERV.find(r.shares.cdsSERV[i].key()), static_cast<long>(i));
+    // Written in shares, the blocks come in order with their writing positions (an empty channel
+    // number takes it), as on one thread; read back, they give the same tables.
+    FileSetOptions options;
+    for (size_t i : {size_t{7}, n / 2 + 1, n - 2})
+        r.shares.cdsSERV.mutableRow(i).servNr.reset();
+    for (int version : {4, 3}) {
+        SCOPED_TRACE(version);
+        r.shares.SettingsVersion = version;
+        const std::string shares = ServicesContent(r.shares, options, test::FixedStamp());
+        detail::ServicesOnOneThread(true);
+        const std::string oneThread = ServicesContent(r.shares, options, test::FixedStamp());
+        detail::ServicesOnOneThread(false);
+        EXPECT_EQ(shares, oneThread);
+        FileSet back;
+        ScriptedUi ui;
+        ASSERT_EQ(ReadServices(shares, "/set/lamedb", back, false, options, ui), 0) << ui.logText();
+        ASSERT_EQ(back.cdsSERV.size(), n);
+        EXPECT_EQ(back.cdsSERV[n - 1].servName, r.shares.cdsSERV[n - 1].servName);
+        EXPECT_TRUE(back.cdsSERV[n / 2 + 1].servNr.has_value());
+    }
+}
+
+TEST(ServicesDb, LargeSectionWithABadServiceAnywhereIsReadAndReportedAsOnOneThread) {
+    const size_t n = 20000;
+    const struct {
+        const char* what;
+        size_t at;
+        std::string block;
+    } cases[] = {
+        {"bad identity", n - 5, "zzzz:00c00000:0401:0001:1:0\nName\np:P\n"},
+        {"no transponder", n / 2, "0001:00c00000:0777:0001:1:0\nName\np:P\n"},
+        {"bad item", 3 * n / 4, "0001:00100000:0000:0001:1:0\nName\np:P,c:00zz\n"},
+        {"repeated flags", 1, "0001:00100000:0000:0001:1:0\nName\np:P,f:1,f:2\n"},
+        {"two lines", n - 1, "0001:00100000:0000:0001:1:0\nName\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadBothWays r(LargeDatabase(n, {{c.at, c.block}}));
+        EXPECT_EQ(r.sharesErrors, r.oneThreadErrors);
+        // A last block cut short takes "end" as its data line, as on one thread, and says nothing.
+        EXPECT_EQ(r.sharesUi.runLog.rows().empty(), c.at == n - 1);
+        EXPECT_EQ(r.sharesUi.logText(), r.oneThreadUi.logText());
+        test::ExpectSameTables(r.oneThread, r.shares);
+        EXPECT_EQ(r.shares.MaxNr, r.oneThread.MaxNr);
+        EXPECT_EQ(r.shares.unusedTransponders.size(), r.oneThread.unusedTransponders.size());
+    }
+}

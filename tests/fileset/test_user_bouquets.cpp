@@ -541,3 +541,151 @@ TEST(UserBouquets, NestedBouquetNamesAreCheckedAndReadOnce) {
 }
 
 }  // namespace
+
+// ---- many large bouquet files read on a few threads
+
+namespace {
+
+// The fixture set with 70 generated TV bouquets around its own (alternatives groups, markers,
+// streams, a lock): services, renamed entries, markers, streams of types 1, 4097 and 5002,
+// entries of missing services; one file has a duplicate, one a bad line, one a nested bouquet,
+// one the name of the bouquet with the groups and its group member, one a group of its own.
+struct LargeBouquets {
+    BouquetSet b;
+    Errors errors;
+    explicit LargeBouquets(bool oneThread) {
+        AddFixtureServices(b);
+        for (int32_t i = 0; i < 400; ++i)
+            b.addService(0x100 + i, kAstra, 0x400 + i % 20, 1, i % 7 == 0 ? 2 : 0x19,
+                         "Service " + std::to_string(i) + (i % 3 == 0 ? " with a longer name" : ""));
+        test::CopyFolder(test::FixturePath("bouquets/v4"), b.dir.path());
+        std::string index = "#NAME User - bouquets (TV)\r\n";
+        auto indexLine = [&](const std::string& file) {
+            index += "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + file + "\" ORDER BY bouquet\r\n";
+        };
+        for (int f = 0; f < 70; ++f) {
+            const std::string file = "userbouquet.g" + std::to_string(f) + ".tv";
+            std::string text =
+                "#NAME " + std::string(f == 55 ? "News" : "Generated " + std::to_string(f)) + "\r\n";
+            for (int e = 0; e < 120; ++e) {
+                const int32_t s = (f * 37 + e * 11) % 400;
+                char ref[64];
+                std::snprintf(ref, sizeof ref, "1:0:%X:%X:%X:1:C00000:0:0:0:", s % 7 == 0 ? 2 : 0x19,
+                              0x100 + s, 0x400 + s % 20);
+                switch (e % 10) {
+                    case 0:
+                        text += "#SERVICE 1:64:" + std::to_string(e) + ":0:0:0:0:0:0:0::Part " +
+                                std::to_string(e) + "\r\n#DESCRIPTION Part " + std::to_string(e) + "\r\n";
+                        break;
+                    case 3:
+                        text += "#SERVICE " + std::string(ref) + "\r\n#DESCRIPTION Own name " +
+                                std::to_string(e) + "\r\n";
+                        break;
+                    case 5:
+                        text += "#SERVICE " + std::string(e % 20 == 5 ? "5002" : "4097") +
+                                ":0:1:0:0:0:0:0:0:0:http%3a//127.0.0.1%3a8001/" +
+                                std::to_string(f * 1000 + e) + ":Stream " + std::to_string(e) +
+                                "\r\n#DESCRIPTION Stream " + std::to_string(e) + "\r\n";
+                        break;
+                    case 7:
+                        text += "#SERVICE 1:0:19:" + std::to_string(9000 + e) + ":1:1:C00000:0:0:0:\r\n";
+                        break;
+                    default:
+                        text += "#SERVICE " + std::string(ref) + "\r\n";
+                }
+            }
+            if (f == 11)
+                text +=
+                    "#SERVICE 1:0:19:101:401:1:C00000:0:0:0:\r\n#SERVICE 1:0:19:101:401:1:C00000:0:0:0:\r\n";
+            if (f == 23) text += "#SERVICE 1:0:19:zz:401:1:C00000:0:0:0:\r\n";
+            if (f == 31)
+                text +=
+                    "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.mix.tv\" ORDER BY bouquet\r\n";
+            if (f == 55) text += "#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\r\n";
+            if (f == 62)
+                text +=
+                    "#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.news.tv\" ORDER BY "
+                    "bouquet\r\n";
+            b.write(file, text);
+            indexLine(file);
+            if (f == 40) indexLine("userbouquet.news.tv");
+        }
+        b.write("bouquets.tv", index);
+        detail::ReadBouquetsOnOneThread(oneThread);
+        errors = ReadAll(b);
+        detail::ReadBouquetsOnOneThread(false);
+    }
+};
+
+}  // namespace
+
+TEST(UserBouquets, ManyLargeFilesReadOnThreadsGiveTheOneThreadSet) {
+    LargeBouquets threads(false), one(true);
+    EXPECT_EQ(threads.errors.tv, one.errors.tv);
+    EXPECT_EQ(one.errors.tv, 2);  // the duplicate and the bad line
+    auto log = [](const LargeBouquets& r) {
+        std::string text = r.b.ui.logText();
+        for (size_t at; (at = text.find(r.b.dir.str())) != std::string::npos;)
+            text.replace(at, r.b.dir.str().size(), "DIR");
+        return text;
+    };
+    EXPECT_EQ(log(threads), log(one));
+
+    const EntryTable& a = threads.b.set.cdsFTV;
+    const EntryTable& e = one.b.set.cdsFTV;
+    ASSERT_EQ(a.size(), e.size());
+    ASSERT_GT(a.size(), 70u * 120u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const EntryRow &x = a[i], &y = e[i];
+        SCOPED_TRACE(i);
+        ASSERT_EQ(std::tie(x.SeqNr, x.Name, x.SID, x.Uniq, x.TSID, x.NID, x.ServType, x.SetNr, x.Descr,
+                           x.AceNr, x.T, x.AltFilename, x.StreamURL, x.RefType, x.RefFlags, x.RefPath),
+                  std::tie(y.SeqNr, y.Name, y.SID, y.Uniq, y.TSID, y.NID, y.ServType, y.SetNr, y.Descr,
+                           y.AceNr, y.T, y.AltFilename, y.StreamURL, y.RefType, y.RefFlags, y.RefPath));
+    }
+    const BouquetRoot &ta = threads.b.set.tree.tv(), &te = one.b.set.tree.tv();
+    ASSERT_EQ(ta.size(), te.size());
+    for (size_t i = 0; i < ta.size(); ++i) {
+        const BouquetNode &x = ta.child(i), &y = te.child(i);
+        EXPECT_EQ(
+            std::tie(x.text, x.data.FileName, x.data.Number, x.data.Locked, x.data.IndexFlags, x.data.Nested),
+            std::tie(y.text, y.data.FileName, y.data.Number, y.data.Locked, y.data.IndexFlags, y.data.Nested))
+            << i;
+    }
+    EXPECT_EQ(threads.b.set.cdsAlt.size(), one.b.set.cdsAlt.size());
+    EXPECT_EQ(WriteAll(threads.b.set, threads.b.options), WriteAll(one.b.set, one.b.options));
+}
+
+TEST(UserBouquets, MarkerStartsAreWhereWritingOneFileAfterTheOtherStartsEach) {
+    LargeBouquets r(false);
+    FileSet& set = r.b.set;
+    // A marker that carries a group's file name but is no group is numbered as a marker.
+    for (size_t i = 0; i < set.cdsFTV.size(); ++i) {
+        if (set.cdsFTV[i].T == kEntryMarker) {
+            set.cdsFTV.mutableRow(i).AltFilename = "alternatives.news.tv";
+            break;
+        }
+    }
+    int sequential = 5, apart = 5;
+    for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio}) {
+        const BouquetRoot& root = set.tree.root(kind);
+        const std::optional<std::vector<int>> starts = MarkerStarts(set, kind, apart);
+        ASSERT_TRUE(starts);
+        ASSERT_EQ(starts->size(), root.size());
+        for (size_t i = 0; i < root.size(); ++i) {
+            EXPECT_EQ((*starts)[i], sequential) << root.child(i).data.FileName;
+            std::vector<AltFileToWrite> alternatives;
+            int counter = (*starts)[i];
+            const std::string content = UserBouquetContent(set, kind, root.child(i), counter, alternatives);
+            std::vector<AltFileToWrite> again;
+            EXPECT_EQ(UserBouquetContent(set, kind, root.child(i), sequential, again), content);
+        }
+        EXPECT_EQ(apart, sequential);
+    }
+    EXPECT_GT(sequential, 5 + 70 * 12);
+    // Two bouquets with one set number: no starts, the counter as it was.
+    set.tree.tv().child(1).data.Number = set.tree.tv().child(0).data.Number;
+    int counter = 3;
+    EXPECT_FALSE(MarkerStarts(set, BouquetKind::TV, counter));
+    EXPECT_EQ(counter, 3);
+}
