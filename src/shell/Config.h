@@ -31,6 +31,7 @@ struct Config {
     QString DBHTTPPort = QStringLiteral("80");
     QString DBFTPPort = QStringLiteral("21");
     QString DBUsername = QStringLiteral("root");
+    // Asks the keyring at its first use, not at start.
     LazyPassword DBPassword = DefaultReceiverPassword();
     bool FTPPassive = true;
     bool SSL = false;

@@ -51,9 +51,7 @@ class LazyPassword {
     }
 
     friend bool operator==(const LazyPassword& a, const LazyPassword& b) {
-        if (a.state_ == b.state_) return true;
-        if (!a.state_->source.isEmpty() && a.isStoredAs(b.state_->source)) return true;
-        return a.value() == b.value();
+        return a.state_ == b.state_ || a.value() == b.value();
     }
     friend bool operator==(const LazyPassword& a, const QString& b) { return a.value() == b; }
     friend bool operator==(const LazyPassword& a, const char* b) { return a.value() == QString::fromUtf8(b); }

@@ -2,7 +2,8 @@
 // Passwords live in the system keyring; the settings file holds only a marker in their place.
 // A password still found as plain text in the settings is accepted, moved into the keyring and
 // replaced by the marker. Without a usable keyring a password is kept for this session only, and
-// the user is told once. Nothing here logs a password.
+// the user is told once. The keyring is asked when a password is first needed and when one changed,
+// never for a value it is known to hold. Nothing here logs a password.
 #include <QHash>
 #include <QString>
 #include <QStringList>
