@@ -55,9 +55,12 @@ class SilentPort : public QtUiPort {
     bool selectDir(std::string&, bool) override { return false; }
 };
 
-void Settle() {
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+// Runs the event loop for a while, so the start's timers have fired.
+void Settle(int ms = 600) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 struct Window {
@@ -67,6 +70,7 @@ struct Window {
     SecretStore secrets{std::make_unique<MemorySecretBackend>()};
     Config config;
     ShellContext context{settings, secrets, config, {}, "0.1.0.0"};
+    QTimer closer;
     std::unique_ptr<TFormMain> main;
     QTreeView* tree = nullptr;
     QTableView* contents = nullptr;
@@ -79,7 +83,6 @@ struct Window {
         main = std::make_unique<TFormMain>(
             context, [](TFormMain& m) { return std::make_unique<SilentPort>(m); }, &MakeEditingLists);
         // The start's own notes and questions are closed as they come.
-        QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
         });
