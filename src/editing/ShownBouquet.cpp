@@ -237,8 +237,9 @@ void ShownBouquet::ShowDetails(const FileSet& set, BouquetKind kind, int32_t set
     sortColumn_ = kNoSortColumn;
     sortDescending_ = false;
     changed_ = false;
+    // Nothing the services list draws depends on the shown bouquet: repainting it here cost a
+    // whole services page at every switch.
     hooks_.shownBouquetChanged();
-    hooks_.repaintServices();
 }
 
 bool ShownBouquet::ShowDetails(const FileSet& set, BouquetKind kind, int32_t setNr) {

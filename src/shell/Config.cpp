@@ -85,7 +85,7 @@ class Reader {
                 SetField(c_, d, store_.readString(d.name, d.defaultValue.toString(), d.written));
                 break;
             case SettingType::Password:
-                SetField(c_, d, secrets_.readPassword(store_, d.name, d.defaultValue.toString(), d.written));
+                SetField(c_, d, secrets_.lazyPassword(store_, d.name, d.defaultValue.toString(), d.written));
                 break;
             case SettingType::NumberList:
                 SetField(c_, d,
@@ -125,7 +125,8 @@ void Write(SettingsStore& store, SecretStore& secrets, const Config& c, const Se
             if (const QString* v = GetField<QString>(c, d)) store.writeString(d.name, *v);
             break;
         case SettingType::Password:
-            if (const QString* v = GetField<QString>(c, d)) secrets.writePassword(store, d.name, *v);
+            if (const LazyPassword* v = GetField<LazyPassword>(c, d))
+                secrets.writeChangedPassword(store, d.name, *v);
             break;
         case SettingType::NumberList:
             if (const QStringList* v = GetField<QStringList>(c, d)) store.writeList(d.name, *v);

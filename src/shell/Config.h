@@ -31,7 +31,8 @@ struct Config {
     QString DBHTTPPort = QStringLiteral("80");
     QString DBFTPPort = QStringLiteral("21");
     QString DBUsername = QStringLiteral("root");
-    QString DBPassword = DefaultReceiverPassword();
+    // Asks the keyring at its first use, not at start.
+    LazyPassword DBPassword = DefaultReceiverPassword();
     bool FTPPassive = true;
     bool SSL = false;
     bool FTPSSL = false;
@@ -144,7 +145,7 @@ struct Config {
 enum class SettingType { Boolean, Integer, Colour, Text, Password, NumberList, Date };
 
 using ConfigField = std::variant<std::monostate, bool Config::*, int Config::*, QString Config::*,
-                                 QStringList Config::*, double Config::*>;
+                                 QStringList Config::*, double Config::*, LazyPassword Config::*>;
 
 // One stored value of the configuration.
 struct SettingDef {

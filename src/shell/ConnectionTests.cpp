@@ -81,7 +81,7 @@ FtpSettings FtpSettingsFor(const ReceiverProfile& c) {
     s.host = c.prIPAddress.trimmed().toStdString();
     s.port = c.prFTPPort.trimmed().toStdString();
     s.user = c.prUsername.toStdString();
-    s.password = c.prPassword.toStdString();
+    s.password = c.prPassword.value().toStdString();
     // IPv6 always uses passive mode.
     s.passive = c.prFTPPassive || c.prIPV6;
     s.tls = c.prFTPSSL;

@@ -71,8 +71,8 @@ ReceiverProfile ReadProfileAt(SettingsStore& store, SecretStore& secrets, int in
         p.*f.field = store.readBool(ProfileValueName(f.prefix, index), f.missing, false);
     }
     const QString pw = ProfileValueName(kPasswordPrefix, index);
-    p.prPassword =
-        peek ? secrets.peekPassword(store, pw, QString()) : secrets.readPassword(store, pw, QString(), false);
+    p.prPassword = peek ? LazyPassword(secrets.peekPassword(store, pw, QString()))
+                        : secrets.lazyPassword(store, pw, QString(), false);
     FixPidFormat(p);
     return p;
 }
@@ -142,13 +142,18 @@ void WriteStoredProfile(SettingsStore& store, SecretStore& secrets, int index,
         WriteOptional(store, ProfileValueName(f.prefix, index), p.*f.field);
     for (const SwitchField& f : kSwitchFields)
         store.writeBool(ProfileValueName(f.prefix, index), p.*f.field);
-    secrets.writePassword(store, ProfileValueName(kPasswordPrefix, index), p.prPassword);
+    secrets.writeChangedPassword(store, ProfileValueName(kPasswordPrefix, index), p.prPassword);
 }
 
 void WriteStoredProfiles(SettingsStore& store, SecretStore& secrets,
                          const std::vector<ReceiverProfile>& profiles) {
     const int before = StoredProfileCount(store);
     const int n = static_cast<int>(profiles.size());
+    // A row that moved is read from where it was before any row is written over it.
+    for (int i = 0; i < n; ++i) {
+        const LazyPassword& pw = profiles[static_cast<size_t>(i)].prPassword;
+        if (!pw.isStoredAs(ProfileValueName(kPasswordPrefix, i))) pw.value();
+    }
     for (int i = 0; i < n; ++i)
         WriteStoredProfile(store, secrets, i, profiles[static_cast<size_t>(i)]);
     for (int i = n; i < before; ++i)
@@ -208,7 +213,7 @@ void WriteCurrentProfile(SettingsStore& store, SecretStore& secrets, const Confi
         WriteOptional(store, QLatin1String(f.current), p.*f.field);
     for (const SwitchField& f : kSwitchFields)
         store.writeBool(QLatin1String(f.current), p.*f.field);
-    secrets.writePassword(store, kCurrentPassword, p.prPassword);
+    secrets.writeChangedPassword(store, kCurrentPassword, p.prPassword);
 }
 
 int MigrateProfiles(SettingsStore& store, SecretStore& secrets, const QString& predecessorPath) {

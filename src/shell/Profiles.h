@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "LazyPassword.h"
+
 namespace kestrova {
 
 class SettingsStore;
@@ -17,7 +19,7 @@ struct ReceiverProfile {
     QString prHTTPPort;
     QString prFTPPort;
     QString prUsername;
-    QString prPassword;
+    LazyPassword prPassword;
     bool prFTPPassive = true;
     bool prSSL = false;
     bool prFTPSSL = false;

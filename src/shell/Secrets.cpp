@@ -87,6 +87,7 @@ SecretStatus KeychainBackend::remove(const QString& key) {
 
 SecretStatus MemorySecretBackend::read(const QString& key, QString& secret) {
     ++calls;
+    asked.append(QStringLiteral("read ") + key);
     if (!available) return SecretStatus::Unavailable;
     auto it = entries.find(key);
     if (it == entries.end()) return SecretStatus::NotFound;
@@ -96,6 +97,7 @@ SecretStatus MemorySecretBackend::read(const QString& key, QString& secret) {
 
 SecretStatus MemorySecretBackend::write(const QString& key, const QString& secret) {
     ++calls;
+    asked.append(QStringLiteral("write ") + key);
     if (!available) return SecretStatus::Unavailable;
     entries[key] = secret;
     return SecretStatus::Ok;
@@ -103,6 +105,7 @@ SecretStatus MemorySecretBackend::write(const QString& key, const QString& secre
 
 SecretStatus MemorySecretBackend::remove(const QString& key) {
     ++calls;
+    asked.append(QStringLiteral("remove ") + key);
     if (!available) return SecretStatus::Unavailable;
     return entries.erase(key) ? SecretStatus::Ok : SecretStatus::NotFound;
 }
@@ -121,6 +124,7 @@ void SecretStore::markUnusable() {
     if (sessionOnly_) return;
     sessionOnly_ = true;
     noticePending_ = true;
+    if (onUnusable_) onUnusable_();
 }
 
 bool SecretStore::takeNotice() {
@@ -132,6 +136,8 @@ bool SecretStore::takeNotice() {
 QString SecretStore::fromKeyring(const QString& key, const QString& def) {
     auto held = session_.constFind(key);
     if (held != session_.constEnd()) return *held;
+    auto known = known_.constFind(key);
+    if (known != known_.constEnd()) return *known;
     if (sessionOnly_) return def;
     QString secret;
     switch (backend_->read(key, secret)) {
@@ -177,19 +183,35 @@ QString SecretStore::readPassword(SettingsStore& store, const QString& name, con
     return stored;
 }
 
+LazyPassword SecretStore::lazyPassword(SettingsStore& store, const QString& name, const QString& def,
+                                       bool writeDefault) {
+    if (!store.contains(name) || store.readString(name, def, false) != Marker())
+        return LazyPassword::Stored(name, readPassword(store, name, def, writeDefault));
+    return LazyPassword::Stored(name, [this, key = KeyOf(name), def] { return fromKeyring(key, def); });
+}
+
 QString SecretStore::peekPassword(SettingsStore& store, const QString& name, const QString& def) {
     if (!store.contains(name)) return def;
     const QString stored = store.readString(name, def, false);
     return stored == Marker() ? fromKeyring(KeyOf(name), def) : stored;
 }
 
+void SecretStore::writeChangedPassword(SettingsStore& store, const QString& name,
+                                       const LazyPassword& password) {
+    if (password.isStoredAs(name)) return;
+    writePassword(store, name, password.value());
+}
+
 void SecretStore::writePassword(SettingsStore& store, const QString& name, const QString& password) {
     const QString key = KeyOf(name);
+    const bool marked = store.contains(name) && store.readString(name, QString(), false) == Marker();
+    // Not read yet this run: one read tells whether the keyring holds it already, which saves a write
+    // (and its prompt on some desktops) for every unchanged value.
+    if (marked && !sessionOnly_ && !known_.contains(key) && !session_.contains(key))
+        fromKeyring(key, QString());
     // The keyring already holds this value: asking it again (a prompt on some desktops) gains nothing.
     auto known = known_.constFind(key);
-    if (!sessionOnly_ && known != known_.constEnd() && *known == password && store.contains(name) &&
-        store.readString(name, QString(), false) == Marker())
-        return;
+    if (!sessionOnly_ && known != known_.constEnd() && *known == password && marked) return;
     if (toKeyring(key, password)) {
         store.writeString(name, Marker());
         return;

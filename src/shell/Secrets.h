@@ -2,11 +2,16 @@
 // Passwords live in the system keyring; the settings file holds only a marker in their place.
 // A password still found as plain text in the settings is accepted, moved into the keyring and
 // replaced by the marker. Without a usable keyring a password is kept for this session only, and
-// the user is told once. Nothing here logs a password.
+// the user is told once. The keyring is asked when a password is first needed and when one changed,
+// never for a value it is known to hold. Nothing here logs a password.
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
+
+#include "LazyPassword.h"
 
 namespace kestrova {
 
@@ -51,6 +56,8 @@ class MemorySecretBackend : public SecretBackend {
     bool available = true;
     std::map<QString, QString> entries;
     int calls = 0;
+    // "read KEY", "write KEY", "remove KEY", in the order asked.
+    QStringList asked;
 };
 
 class SecretStore {
@@ -72,10 +79,17 @@ class SecretStore {
     // plain text found there (moved into the keyring). Missing: def, written when writeDefault.
     QString readPassword(SettingsStore& store, const QString& name, const QString& def,
                          bool writeDefault = true);
+    // The password of `name` as read at its first use (a marker in the file is not followed now), then
+    // kept for the run. Plain text found and a missing value are handled at once, as readPassword does.
+    // The stores must outlive the value's first use.
+    LazyPassword lazyPassword(SettingsStore& store, const QString& name, const QString& def,
+                              bool writeDefault = true);
     // Like readPassword but never changes the settings file (for files only read, like the predecessor's).
     QString peekPassword(SettingsStore& store, const QString& name, const QString& def);
     // Keeps the password in the keyring (for the session only when there is none) and the marker in the file.
     void writePassword(SettingsStore& store, const QString& name, const QString& password);
+    // Writes nothing for a value that is, unchanged, what `name` holds (read or not).
+    void writeChangedPassword(SettingsStore& store, const QString& name, const LazyPassword& password);
     // Removes the value and its keyring entry.
     void removePassword(SettingsStore& store, const QString& name);
 
@@ -83,6 +97,8 @@ class SecretStore {
     bool sessionOnly() const { return sessionOnly_; }
     // True exactly once after the keyring turned out unusable: the caller shows NoticeText.
     bool takeNotice();
+    // Runs when the keyring turns out unusable, which may be at any password's first use.
+    void onUnusable(std::function<void()> tell) { onUnusable_ = std::move(tell); }
 
     SecretBackend& backend() { return *backend_; }
 
@@ -97,6 +113,7 @@ class SecretStore {
     QHash<QString, QString> known_;  // what the keyring is known to hold, by key
     bool sessionOnly_ = false;
     bool noticePending_ = false;
+    std::function<void()> onUnusable_;
 };
 
 }  // namespace kestrova

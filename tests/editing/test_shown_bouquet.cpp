@@ -167,6 +167,20 @@ TEST(ShowDetails, StoreWritesTheRowsBackInListOrder) {
     EXPECT_EQ(e.shown.row(2).Name, "Locked One");
 }
 
+// A switch changes nothing the services list draws: redrawing it cost a services page each time.
+TEST(ShowDetails, ASwitchRedrawsTheContentsListButNotTheServicesList) {
+    EveryKind e;
+    ASSERT_TRUE(e.shown.ShowDetails(e.set, BouquetKind::TV, 0));
+    for (bool edited : {false, true}) {
+        if (edited) e.shown.markChanged();
+        e.hooks.repaints = e.hooks.shownChanged = 0;
+        e.shown.StoreDetails(e.set);
+        ASSERT_TRUE(e.shown.ShowDetails(e.set, BouquetKind::TV, edited ? 0 : 1));
+        EXPECT_EQ(e.hooks.repaints, 0) << edited;
+        EXPECT_EQ(e.hooks.shownChanged, 1) << edited;
+    }
+}
+
 TEST(ShowDetails, StoreWithNothingShownLeavesTheTablesAlone) {
     EveryKind e;
     e.shown.StoreDetails(e.set);

@@ -18,3 +18,14 @@ if(KESTROVA_BUILD_GUI AND TARGET kestrova_shell_ui)
   set_tests_properties(shell_test_options_dialog PROPERTIES
     LABELS "options;shell" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
 endif()
+
+# The keyring asked only when a password is needed or changed, on the main window offscreen.
+if(KESTROVA_BUILD_GUI AND TARGET kestrova_shell_ui AND TARGET kestrova_receiver_ui)
+  add_executable(shell_test_keyring_on_demand ${CMAKE_CURRENT_LIST_DIR}/keyring_on_demand_test.cpp)
+  target_link_libraries(shell_test_keyring_on_demand PRIVATE kestrova_shell_ui kestrova_receiver_ui Qt6::Test)
+  target_include_directories(shell_test_keyring_on_demand PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  set_target_properties(shell_test_keyring_on_demand PROPERTIES AUTOUIC_SEARCH_PATHS ${CMAKE_SOURCE_DIR}/src/shell/ui)
+  add_test(NAME shell_test_keyring_on_demand COMMAND shell_test_keyring_on_demand)
+  set_tests_properties(shell_test_keyring_on_demand PROPERTIES
+    LABELS "options;shell" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endif()

@@ -24,6 +24,7 @@ QVariant FieldValue(const Config& c, const SettingDef& d) {
     if (auto p = std::get_if<QString Config::*>(&d.field)) return c.*(*p);
     if (auto p = std::get_if<QStringList Config::*>(&d.field)) return c.*(*p);
     if (auto p = std::get_if<double Config::*>(&d.field)) return c.*(*p);
+    if (auto p = std::get_if<LazyPassword Config::*>(&d.field)) return (c.*(*p)).value();
     return {};
 }
 

@@ -65,7 +65,7 @@ FtpSettings FtpSettingsFromConfig(const Config& c, SettingsStore& store) {
     s.host = ToBytes(c.DBIP);
     s.port = ToBytes(c.DBFTPPort);
     s.user = ToBytes(c.DBUsername);
-    s.password = ToBytes(c.DBPassword);
+    s.password = ToBytes(c.DBPassword.value());
     s.passive = c.FTPPassive;
     s.tls = c.FTPSSL;
     s.ipv6 = c.IPV6;
@@ -82,7 +82,7 @@ WebSettings WebSettingsFromConfig(const Config& c, SettingsStore& store) {
     s.host = ToBytes(c.DBIP);
     s.httpPort = ToBytes(c.DBHTTPPort);
     s.user = ToBytes(c.DBUsername);
-    s.password = ToBytes(c.DBPassword);
+    s.password = ToBytes(c.DBPassword.value());
     s.ssl = c.SSL;
     s.ipv6 = c.IPV6;
     s.trust.pinnedSha256 = PinnedWebFingerprint(store, c);

@@ -697,6 +697,11 @@ void TFormMain::FormShow() {
     shown_ = true;
     onStart_ = true;
     setStatusPanel(5, "Version " + context_.appVersion);
+    // Passwords are read at their first use, so the keyring may turn out unusable at any action.
+    context_.secrets.onUnusable([self = QPointer<TFormMain>(this)] {
+        if (self && self->context_.secrets.takeNotice())
+            self->port_->message(BoxKind::Warning, self->ztLngTrns(SecretStore::NoticeText()));
+    });
     ReadConfiguration(settings(), context_.secrets, config());
     options_ = config().fileSetOptions();
     options_.AppVersion = context_.appVersion;

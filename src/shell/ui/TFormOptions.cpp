@@ -312,7 +312,7 @@ void TFormOptions::showConnection(const ReceiverProfile& c) {
     u.eHTTPPort->setText(c.prHTTPPort);
     u.eSSL->setChecked(c.prSSL);
     u.eUsername->setText(c.prUsername);
-    u.ePassword->setText(c.prPassword);
+    u.ePassword->setText(c.prPassword.value());
     u.eFTPPort->setText(c.prFTPPort);
     u.eFTPSSL->setChecked(c.prFTPSSL);
     (c.prFTPPassive ? u.eFTPPassive : u.eFTPActive)->setChecked(true);
@@ -733,7 +733,7 @@ void TFormOptions::bResetTCPIPClick() {
     u.eHTTPPort->setText(c.prHTTPPort);
     u.eFTPPort->setText(c.prFTPPort);
     u.eUsername->setText(c.prUsername);
-    u.ePassword->setText(c.prPassword);
+    u.ePassword->setText(c.prPassword.value());
     u.eFTPPassive->setChecked(true);
     u.eSSL->setChecked(false);
     u.eFTPSSL->setChecked(false);
