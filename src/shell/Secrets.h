@@ -31,9 +31,11 @@ class SecretBackend {
 
 // The system keyring through QtKeychain (insecure fallback off). Each job runs in a local event loop
 // and counts as Unavailable when it has not finished within the time-out. Needs a QCoreApplication.
+// The time-out leaves room for the desktop's own unlock prompt, which the job waits for: a shorter one
+// declared the keyring unusable while the user was still typing its password.
 class KeychainBackend : public SecretBackend {
   public:
-    explicit KeychainBackend(QString service = QStringLiteral("Kestrova"), int timeoutMs = 5000);
+    explicit KeychainBackend(QString service = QStringLiteral("Kestrova"), int timeoutMs = 90000);
     SecretStatus read(const QString& key, QString& secret) override;
     SecretStatus write(const QString& key, const QString& secret) override;
     SecretStatus remove(const QString& key) override;
