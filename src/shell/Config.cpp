@@ -363,6 +363,7 @@ void ReadConfiguration(SettingsStore& store, SecretStore& secrets, Config& c,
                "Path Services", "Path UserBouquets", "Path Satellites", "Remote Path Picons",
                "Profile Local Path Picons", "Profile Local Path Data", "Profile PID Cache Format"});
     c.FTPTLSFingerprint = store.readString(QStringLiteral("FTP TLS Fingerprint"), QString(), false);
+    c.WebTLSFingerprint = store.readString(QStringLiteral("Web TLS Fingerprint"), QString(), false);
     r.readAll({"Local Path Picons", "Global Path Data", "VLCPath", "Local Path Snapshots"});
 
     const QString profilesName = QStringLiteral("Profiles Name");

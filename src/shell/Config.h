@@ -47,6 +47,8 @@ struct Config {
     // The trusted FTP TLS certificate of the current profile ("FTP TLS Fingerprint", kept only
     // when set; see ReceiverProfile::prFTPTLSFingerprint).
     QString FTPTLSFingerprint;
+    // Its web interface's ("Web TLS Fingerprint"; see ReceiverProfile::prWebTLSFingerprint).
+    QString WebTLSFingerprint;
 
     // Folders and programs.
     QString LocalPathPicons = DefaultLocalPathPicons();

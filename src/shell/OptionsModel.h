@@ -31,7 +31,7 @@ inline constexpr const char* kZAPWithoutAddressMessage =
 // What the dialog holds while it is shown.
 struct OptionsForm {
     // Every configuration field the dialog edits; the connection fields (DBIP … PIDCacheFormat,
-    // ProfilesName, FTPTLSFingerprint) are the edits of the "Profiles" page.
+    // ProfilesName, FTPTLSFingerprint, WebTLSFingerprint) are the edits of the "Profiles" page.
     Config values;
     // The three memos as typed, one entry a line.
     QString wordList;

@@ -46,6 +46,7 @@ const TextField kTextFields[] = {
 // Kept only while set: a profile without one has no value.
 const TextField kOptionalFields[] = {
     {"Profiles FTP TLS Fingerprint ", "FTP TLS Fingerprint", &ReceiverProfile::prFTPTLSFingerprint},
+    {"Profiles Web TLS Fingerprint ", "Web TLS Fingerprint", &ReceiverProfile::prWebTLSFingerprint},
 };
 const SwitchField kSwitchFields[] = {
     {"Profiles FTP Type Passive ", "FTP Type Passive", &ReceiverProfile::prFTPPassive, true},
@@ -181,6 +182,7 @@ ReceiverProfile CurrentProfile(const Config& c) {
     p.prLocalPathData = c.ProfilePathData;
     p.prPIDCacheFormat = c.PIDCacheFormat;
     p.prFTPTLSFingerprint = c.FTPTLSFingerprint;
+    p.prWebTLSFingerprint = c.WebTLSFingerprint;
     return p;
 }
 
@@ -203,6 +205,7 @@ void SetCurrentProfile(Config& c, const ReceiverProfile& p) {
     c.ProfilePathData = p.prLocalPathData;
     c.PIDCacheFormat = p.prPIDCacheFormat;
     c.FTPTLSFingerprint = p.prFTPTLSFingerprint;
+    c.WebTLSFingerprint = p.prWebTLSFingerprint;
 }
 
 void WriteCurrentProfile(SettingsStore& store, SecretStore& secrets, const Config& config) {

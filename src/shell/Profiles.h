@@ -34,6 +34,8 @@ struct ReceiverProfile {
     // The SHA-256 fingerprint (lower-case hex) of the receiver's FTP TLS certificate that the user
     // chose to trust; empty: the system's certificate authorities decide. Stored only when set.
     QString prFTPTLSFingerprint;
+    // The same for the certificate of its web interface (HTTPS), trusted on its own.
+    QString prWebTLSFingerprint;
 
     bool operator==(const ReceiverProfile&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -122,6 +123,7 @@ class TestUiWeb : public QObject {
     void zapOverHttpsAsksOnceToTrustTheCertificate();
     void refusedCertificateFailsTheZapAndIsNotAskedAgain();
     void optionsShowTheWebPinAndClearingItMakesTheNextZapAsk();
+    void optionsShowThePinOfTheProfileInTheEditsAndSaveKeepsEachWithItsProfile();
 };
 
 void TestUiWeb::zapKeyOnServicesZapsWithTheToolbarDisabledMeanwhile() {
@@ -435,6 +437,95 @@ void TestUiWeb::optionsShowTheWebPinAndClearingItMakesTheNextZapAsk() {
     QVERIFY(fx.ui->questions[1].text.find("The TLS certificate of the Dreambox is not trusted.") !=
             std::string::npos);
     QCOMPARE(PinnedWebFingerprint(fx.settings, fx.config), cert.sha256);
+}
+
+// Three profiles with a web pin each (B's trusted in the window, with an FTP pin too): the dialog
+// shows the pin of the row picked; a drag, a delete and Save leave every pin with its profile;
+// clearing one and Save drops only that one; a switch takes the profile's pin along.
+void TestUiWeb::optionsShowThePinOfTheProfileInTheEditsAndSaveKeepsEachWithItsProfile() {
+    const std::string pinA(64, 'a'), pinB(64, 'b'), pinC(64, 'c'), ftpB(64, 'f');
+    WebFixture fx(80, [&](SettingsStore& s) {
+        const QStringList names{"A", "B", "C"};
+        for (int i = 0; i < 3; ++i) {
+            const auto name = [i](const char* prefix) { return ProfileValueName(prefix, i); };
+            s.writeString(name("Profiles Name "), names[i]);
+            s.writeString(name("Profiles IP Address "), "127.0.0.1");
+            s.writeString(name("Profiles HTTP Port "), "80");
+            s.writeString(name("Profiles FTP Port "), "21");
+            s.writeString(name("Profiles Username "), "root");
+            s.writeString(name("Profiles Password "), "dreambox");
+            s.writeString(name("Profiles Path Services "), "/etc/enigma2/");
+            s.writeString(name("Profiles Path Userbouquets "), "/etc/enigma2/");
+            s.writeString(name("Profiles Path Satellites "), "/etc/tuxbox/");
+            s.writeString(name("Profiles Remote Path Picons "), "/media/usb/picons/");
+        }
+        s.writeString(ProfileWebFingerprintName(0), QString::fromStdString(pinA));
+        s.writeString(ProfileWebFingerprintName(2), QString::fromStdString(pinC));
+        s.writeInteger("Profiles", 3);
+        s.writeString("Profiles Name", "B");
+    });
+    // Trusted while the window runs, as the trust questions store them.
+    StorePinnedWebFingerprint(fx.settings, fx.main->config(), pinB);
+    StorePinnedFingerprint(fx.settings, fx.main->config(), ftpB);
+    const auto stored = [&fx](const QString& name) { return fx.settings.readString(name, "(none)", false); };
+
+    QVERIFY(InstallWebPinOptions(*fx.main));
+    TFormOptions* options = fx.main->formOptions();
+    auto* pin = options->findChild<QLineEdit*>("eWebFingerprint");
+    auto* clear = options->findChild<QPushButton*>("bClearWebFingerprint");
+    auto* rows = options->findChild<QListWidget*>("lvProfiles");
+    QVERIFY(pin && clear && rows);
+    const auto shows = [pin](const std::string& sha256) {
+        return pin->text().toStdString() == (sha256.empty() ? "" : FormatFingerprint(sha256));
+    };
+    options->show();
+    QVERIFY(shows(pinB));
+    rows->setCurrentRow(0);
+    QVERIFY(shows(pinA));
+    // C's trust cleared, then cancelled: nothing changes.
+    rows->setCurrentRow(2);
+    QVERIFY(shows(pinC));
+    clear->click();
+    QVERIFY(shows(""));
+    options->reject();
+    QCOMPARE(stored(ProfileWebFingerprintName(2)).toStdString(), pinC);
+
+    // C dragged to the top, A deleted, B saved as the current profile.
+    options->show();
+    QVERIFY(shows(pinB));
+    rows->setCurrentRow(2);
+    options->lvProfilesDragDrop(0);
+    QVERIFY(shows(pinC));
+    rows->setCurrentRow(1);
+    QVERIFY(shows(pinA));
+    options->bDeleteProfileClick();
+    QCOMPARE(rows->count(), 2);
+    QCOMPARE(rows->currentItem()->text(), QString("B"));
+    QVERIFY(shows(pinB));
+    QVERIFY(options->bSaveClick());
+    QCOMPARE(stored(ProfileValueName("Profiles Name ", 0)), QString("C"));
+    QCOMPARE(stored(ProfileWebFingerprintName(0)).toStdString(), pinC);
+    QCOMPARE(stored(ProfileWebFingerprintName(1)).toStdString(), pinB);
+    QCOMPARE(stored(ProfileWebFingerprintName(2)), QString("(none)"));
+    QCOMPARE(stored(kCurrentWebFingerprintName).toStdString(), pinB);
+    QCOMPARE(stored(ProfileFingerprintName(1)).toStdString(), ftpB);
+    QCOMPARE(stored(kCurrentFingerprintName).toStdString(), ftpB);
+
+    // C's trust cleared and saved: C becomes current without a pin; B keeps its own.
+    options->show();
+    rows->setCurrentRow(0);
+    clear->click();
+    QVERIFY(options->bSaveClick());
+    QCOMPARE(fx.main->config().ProfilesName, QString("C"));
+    QCOMPARE(stored(ProfileWebFingerprintName(0)), QString("(none)"));
+    QCOMPARE(stored(kCurrentWebFingerprintName), QString("(none)"));
+    QVERIFY(PinnedWebFingerprint(fx.settings, fx.main->config()).empty());
+    QCOMPARE(stored(ProfileWebFingerprintName(1)).toStdString(), pinB);
+
+    QVERIFY(ApplyProfile(fx.settings, fx.secrets, fx.main->config(), "B"));
+    QCOMPARE(PinnedWebFingerprint(fx.settings, fx.main->config()), pinB);
+    QCOMPARE(stored(kCurrentWebFingerprintName).toStdString(), pinB);
+    QCOMPARE(WebSettingsFromConfig(fx.main->config(), fx.settings).trust.pinnedSha256, pinB);
 }
 
 KESTROVA_QTEST_MAIN(TestUiWeb)

@@ -529,6 +529,16 @@ TEST_F(OptionsSaveTest, ATrustedCertificateIsKeptOnlyWhileSet) {
     again = saveAndReread(form);
     EXPECT_TRUE(again.FTPTLSFingerprint.isEmpty());
     EXPECT_EQ(RawIni(file()).count("FTP TLS Fingerprint"), 0u);
+    // The web interface's pin is a value of its own.
+    form.values.WebTLSFingerprint = QString(64, 'b');
+    again = saveAndReread(form);
+    EXPECT_EQ(again.WebTLSFingerprint, QString(64, 'b'));
+    EXPECT_EQ(RawIni(file()).at("Web TLS Fingerprint"), QString(64, 'b'));
+    EXPECT_EQ(RawIni(file()).count("FTP TLS Fingerprint"), 0u);
+    form.values.WebTLSFingerprint.clear();
+    again = saveAndReread(form);
+    EXPECT_TRUE(again.WebTLSFingerprint.isEmpty());
+    EXPECT_EQ(RawIni(file()).count("Web TLS Fingerprint"), 0u);
 }
 
 }  // namespace

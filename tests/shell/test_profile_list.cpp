@@ -2,6 +2,9 @@
 // reordering and writing the list back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Config.h"
 #include "ProfileList.h"
 #include "SettingsStore.h"
 #include "ShellTestSupport.h"
@@ -233,6 +236,91 @@ TEST_F(ProfileListTest, ShrinkingTheListRemovesTheValuesOfTheRowsGone) {
     EXPECT_EQ(secrets.fake->entries.count("profiles password 2"), 0u);
     EXPECT_EQ(secrets.fake->entries.count("profiles password 3"), 0u);
     EXPECT_EQ(secrets.fake->entries.at("profiles password 1"), "pw-C");
+}
+
+// Three receivers with a web pin each: whatever the list does, every pin stays with its profile,
+// none is left at a place a profile left, and a switch makes the profile's pin the current one.
+TEST_F(ProfileListTest, WebPinsStayWithTheirProfilesThroughDeleteReorderAndSwitch) {
+    const QString pinA(64, 'a'), pinB(64, 'b'), pinC(64, 'c');
+    using Rows = std::vector<std::pair<QString, QString>>;  // name, web pin
+    struct Case {
+        const char* what;
+        std::function<void(ProfileList&)> change;
+        Rows after;
+    };
+    const Case cases[] = {
+        {"unchanged", [](ProfileList&) {}, {{"A", pinA}, {"B", pinB}, {"C", pinC}}},
+        {"first deleted",
+         [](ProfileList& l) {
+             l.select(0);
+             l.removeSelected();
+         },
+         {{"B", pinB}, {"C", pinC}}},
+        {"middle deleted",
+         [](ProfileList& l) {
+             l.select(1);
+             l.removeSelected();
+         },
+         {{"A", pinA}, {"C", pinC}}},
+        {"last moved to the top",
+         [](ProfileList& l) { l.move({2}, 0); },
+         {{"C", pinC}, {"A", pinA}, {"B", pinB}}},
+        {"first moved below the last",
+         [](ProfileList& l) { l.move({0}, -1); },
+         {{"B", pinB}, {"C", pinC}, {"A", pinA}}},
+        {"middle one's trust cleared",
+         [](ProfileList& l) {
+             ReceiverProfile b = *l.select(1);
+             b.prWebTLSFingerprint.clear();
+             l.storeSelected(b);
+         },
+         {{"A", pinA}, {"B", {}}, {"C", pinC}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir here;
+        const QString path = Q(here.path() / "Kestrova.ini");
+        {
+            std::vector<ReceiverProfile> rows = {Named("A"), Named("B"), Named("C")};
+            rows[0].prWebTLSFingerprint = pinA;
+            rows[1].prWebTLSFingerprint = pinB;
+            rows[2].prWebTLSFingerprint = pinC;
+            ProfileList three;
+            three.assign(rows);
+            SettingsStore s(path);
+            three.write(s, *secrets);
+            Config config;
+            ASSERT_TRUE(ApplyProfile(s, *secrets, config, "A"));
+        }
+        ProfileList list;
+        {
+            SettingsStore s(path);
+            list.load(s, *secrets, "A");
+            c.change(list);
+            list.write(s, *secrets);
+        }
+        const auto raw = RawIni(path);
+        const auto pinAt = [&raw](const QString& name) {
+            return raw.count(name) ? raw.at(name) : QString("(none)");
+        };
+        for (size_t i = 0; i <= c.after.size(); ++i) {
+            const QString name = ProfileValueName("Profiles Web TLS Fingerprint ", static_cast<int>(i));
+            const QString want =
+                i < c.after.size() && !c.after[i].second.isEmpty() ? c.after[i].second : "(none)";
+            EXPECT_EQ(pinAt(name), want) << name.toStdString();
+        }
+        for (const auto& [profile, pin] : c.after) {
+            SettingsStore s(path);
+            Config config;
+            ASSERT_TRUE(ApplyProfile(s, *secrets, config, profile));
+            s.sync();
+            EXPECT_EQ(config.WebTLSFingerprint, pin) << profile.toStdString();
+            const auto current = RawIni(path);
+            EXPECT_EQ(current.count("Web TLS Fingerprint") ? current.at("Web TLS Fingerprint") : QString(),
+                      pin)
+                << profile.toStdString();
+        }
+    }
 }
 
 }  // namespace

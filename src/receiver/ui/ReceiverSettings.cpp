@@ -25,10 +25,11 @@ std::string ReadPin(SettingsStore& store, const Config& config, QString (*profil
     return NormalizeFingerprint(ToBytes(store.readString(name, QString(), false)));
 }
 
-void WritePin(SettingsStore& store, const Config& config, const std::string& sha256,
+void WritePin(SettingsStore& store, Config& config, QString Config::*field, const std::string& sha256,
               QString (*profileName)(int), const char* currentName) {
     QString pin = QString::fromStdString(NormalizeFingerprint(sha256));
     if (pin.isEmpty()) return;
+    config.*field = pin;
     store.writeString(currentName, pin);
     int index = FindStoredProfile(store, config.ProfilesName);
     if (index >= 0) store.writeString(profileName(index), pin);
@@ -41,23 +42,18 @@ std::string PinnedFingerprint(SettingsStore& store, const Config& config) {
     return ReadPin(store, config, &ProfileFingerprintName, kCurrentFingerprintName);
 }
 
-void StorePinnedFingerprint(SettingsStore& store, const Config& config, const std::string& sha256) {
-    WritePin(store, config, sha256, &ProfileFingerprintName, kCurrentFingerprintName);
+void StorePinnedFingerprint(SettingsStore& store, Config& config, const std::string& sha256) {
+    WritePin(store, config, &Config::FTPTLSFingerprint, sha256, &ProfileFingerprintName,
+             kCurrentFingerprintName);
 }
 
 std::string PinnedWebFingerprint(SettingsStore& store, const Config& config) {
     return ReadPin(store, config, &ProfileWebFingerprintName, kCurrentWebFingerprintName);
 }
 
-void StorePinnedWebFingerprint(SettingsStore& store, const Config& config, const std::string& sha256) {
-    WritePin(store, config, sha256, &ProfileWebFingerprintName, kCurrentWebFingerprintName);
-}
-
-void ClearPinnedWebFingerprint(SettingsStore& store, const QString& profileName) {
-    store.remove(kCurrentWebFingerprintName);
-    int index = FindStoredProfile(store, profileName);
-    if (index >= 0) store.remove(ProfileWebFingerprintName(index));
-    store.sync();
+void StorePinnedWebFingerprint(SettingsStore& store, Config& config, const std::string& sha256) {
+    WritePin(store, config, &Config::WebTLSFingerprint, sha256, &ProfileWebFingerprintName,
+             kCurrentWebFingerprintName);
 }
 
 FtpSettings FtpSettingsFromConfig(const Config& c, SettingsStore& store) {

@@ -20,17 +20,16 @@ inline constexpr const char* kCurrentFingerprintName = "FTP TLS Fingerprint";
 // The pin of the current profile: the stored profile of that name when there is one, else the
 // current connection's value; empty when none was trusted.
 std::string PinnedFingerprint(SettingsStore& store, const Config& config);
-// Keeps a pin the user confirmed, for the current connection and its stored profile.
-void StorePinnedFingerprint(SettingsStore& store, const Config& config, const std::string& sha256);
+// Keeps a pin the user confirmed, for the current connection (in the settings and in `config`, so a
+// later Save of the options keeps it) and its stored profile.
+void StorePinnedFingerprint(SettingsStore& store, Config& config, const std::string& sha256);
 
 // The web interface's HTTPS certificate is trusted on its own, never through the FTP pin: its own
 // value per stored profile and for the current connection.
 QString ProfileWebFingerprintName(int index);
 inline constexpr const char* kCurrentWebFingerprintName = "Web TLS Fingerprint";
 std::string PinnedWebFingerprint(SettingsStore& store, const Config& config);
-void StorePinnedWebFingerprint(SettingsStore& store, const Config& config, const std::string& sha256);
-// Drops the web pin of the profile of that name (and of the current connection).
-void ClearPinnedWebFingerprint(SettingsStore& store, const QString& profileName);
+void StorePinnedWebFingerprint(SettingsStore& store, Config& config, const std::string& sha256);
 
 FtpSettings FtpSettingsFromConfig(const Config& config, SettingsStore& store);
 WebSettings WebSettingsFromConfig(const Config& config, SettingsStore& store);

@@ -34,21 +34,20 @@ WebPinOptions::WebPinOptions(TFormMain& main, TFormOptions& options)
         grid->addWidget(clear_, row, 3);
     }
     connect(clear_, &QPushButton::clicked, this, &WebPinOptions::clearClick);
+    connect(&options, &TFormOptions::connectionShown, this, &WebPinOptions::showPin);
     connect(&options, &TFormOptions::optionsSaved, this, &WebPinOptions::saved);
     connect(&main, &TFormMain::languageSwitched, this, &WebPinOptions::retranslate);
     options.installEventFilter(this);
-    retranslate();
+    showPin();
 }
 
 bool WebPinOptions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &options_ && event->type() == QEvent::Show) showPin();
+    if (watched == &options_ && event->type() == QEvent::Show) clearAsked_ = false;
     return QObject::eventFilter(watched, event);
 }
 
 void WebPinOptions::showPin() {
-    clearAsked_ = false;
-    profile_ = main_.config().ProfilesName;
-    const std::string pin = PinnedWebFingerprint(main_.settings(), main_.config());
+    const std::string pin = NormalizeFingerprint(ToBytes(options_.webFingerprint()));
     pin_->setText(pin.empty() ? QString() : FromBytes(FormatFingerprint(pin)));
     pin_->setCursorPosition(0);
     clear_->setEnabled(!pin.empty());
@@ -57,6 +56,7 @@ void WebPinOptions::showPin() {
 
 void WebPinOptions::clearClick() {
     clearAsked_ = true;
+    options_.clearWebFingerprint();
     pin_->clear();
     clear_->setEnabled(false);
     retranslate();
@@ -65,8 +65,8 @@ void WebPinOptions::clearClick() {
 void WebPinOptions::saved() {
     if (!clearAsked_) return;
     clearAsked_ = false;
-    ClearPinnedWebFingerprint(main_.settings(), profile_);
-    // Trust given earlier in the run goes too: the next request asks.
+    // The dialog's Save dropped the pin with its profile; trust given earlier in the run goes too,
+    // so the next request asks.
     WindowWebTrust(main_)->forget();
 }
 

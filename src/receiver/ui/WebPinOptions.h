@@ -1,7 +1,7 @@
 #pragma once
-// The options dialog's row for the web interface's trusted certificate: the pin stored for the
-// current profile (read-only) and a button that clears it with Save, so that the next HTTPS request
-// asks again.
+// The options dialog's row for the web interface's trusted certificate: the pin of the profile in
+// the edits (read-only) and a button that clears it with Save, so that the next HTTPS request asks
+// again.
 #include <QObject>
 #include <QString>
 
@@ -19,7 +19,7 @@ class WebPinOptions : public QObject {
   public:
     WebPinOptions(TFormMain& main, TFormOptions& options);
 
-    // At every showing: the pin as stored now, nothing cleared yet.
+    // Whenever the edits show a connection: its pin.
     void showPin();
     // "Clear": the field empties; the pin goes when the options are saved.
     void clearClick();
@@ -36,8 +36,7 @@ class WebPinOptions : public QObject {
     QLabel* label_ = nullptr;
     QLineEdit* pin_ = nullptr;
     QPushButton* clear_ = nullptr;
-    // The profile whose pin is shown, and whether Save clears it.
-    QString profile_;
+    // Since the showing: whether a pin was cleared, so Save forgets the answers of the run too.
     bool clearAsked_ = false;
 };
 

@@ -327,6 +327,8 @@ void TFormOptions::showConnection(const ReceiverProfile& c) {
     u.ePathLocalData->setText(c.prLocalPathData);
     (c.prPIDCacheFormat == QLatin1String("1") ? u.rbPIDPLi : u.rbPIDOriginal)->setChecked(true);
     connectionFingerprint_ = c.prFTPTLSFingerprint;
+    connectionWebFingerprint_ = c.prWebTLSFingerprint;
+    emit connectionShown();
 }
 
 ReceiverProfile TFormOptions::connectionEdits() const {
@@ -350,6 +352,7 @@ ReceiverProfile TFormOptions::connectionEdits() const {
     c.prLocalPathData = u.ePathLocalData->text();
     c.prPIDCacheFormat = u.rbPIDPLi->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     c.prFTPTLSFingerprint = connectionFingerprint_;
+    c.prWebTLSFingerprint = connectionWebFingerprint_;
     return c;
 }
 

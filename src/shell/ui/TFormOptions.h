@@ -48,6 +48,10 @@ class TFormOptions : public QDialog {
     int afterConnectWaitMs = 1000;
     // The player's version text shown with "EnableVLC" on; empty: none loaded.
     void setPlayerVersion(const std::string& version) { playerVersion_ = version; }
+    // The trusted web interface certificate of the connection in the edits; a cleared one is
+    // dropped from its profile by Save.
+    const QString& webFingerprint() const { return connectionWebFingerprint_; }
+    void clearWebFingerprint() { connectionWebFingerprint_.clear(); }
 
     // Handlers, callable as a user's action would run them.
     void FormShow();
@@ -81,6 +85,8 @@ class TFormOptions : public QDialog {
     void listWidthsResetAsked();
     // The path defaults of another settings version mark the loaded set changed.
     void setChangedAsked();
+    // The edits show the values of another connection (the showing, a picked, new or deleted row).
+    void connectionShown();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -131,6 +137,7 @@ class TFormOptions : public QDialog {
     OptionsForm shown_;
     // The trusted FTP certificate of the connection in the edits.
     QString connectionFingerprint_;
+    QString connectionWebFingerprint_;
     int vers_ = 0;
     int oldRowColor_ = 0;
     int rowColor_ = 0;
