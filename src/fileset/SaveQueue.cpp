@@ -21,11 +21,17 @@ SaveQueue::~SaveQueue() {
 }
 
 size_t SaveQueue::add(std::string name, std::string content) {
+    std::vector<std::string> parts;
+    parts.push_back(std::move(content));
+    return add(std::move(name), std::move(parts));
+}
+
+size_t SaveQueue::add(std::string name, std::vector<std::string> parts) {
     size_t number;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         number = files_.size();
-        files_.push_back(File{std::move(name), std::move(content), {}, false});
+        files_.push_back(File{std::move(name), std::move(parts), {}, false});
         if (idleWriters_ == 0) return number;
     }
     changed_.notify_all();
@@ -43,14 +49,14 @@ void SaveQueue::work() {
         if (stopping_) return;
         File& f = files_[next_++];  // deque elements stay where they are while others are added
         lock.unlock();
-        PreparedFile prepared = PrepareSetFile(folder_, f.name, f.content);
-        std::string written = std::move(f.content);  // freed outside the lock
+        PreparedFile prepared = PrepareSetFile(folder_, f.name, f.parts);
+        std::vector<std::string> written = std::move(f.parts);  // freed outside the lock
         lock.lock();
         f.prepared = std::move(prepared);
         f.ready = true;
         if (putWaiting_) changed_.notify_all();
         lock.unlock();
-        written = std::string();
+        written = std::vector<std::string>();
         lock.lock();
     }
 }
@@ -63,8 +69,8 @@ bool SaveQueue::put(size_t file, const FileSetOptions& options, BackupSession& s
         // Files are taken in order and put in order, so this one is next_: written here.
         ++next_;
         lock.unlock();
-        f.prepared = PrepareSetFile(folder_, f.name, f.content);
-        f.content = std::string();
+        f.prepared = PrepareSetFile(folder_, f.name, f.parts);
+        f.parts = std::vector<std::string>();
         lock.lock();
         f.ready = true;
     }

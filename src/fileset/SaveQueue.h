@@ -27,6 +27,8 @@ class SaveQueue {
 
     // Takes the file; its number (0, 1, ...) is what put() takes.
     size_t add(std::string name, std::string content);
+    // The same for a content made in parts, written one after the other.
+    size_t add(std::string name, std::vector<std::string> parts);
     // Waits for the file's temporary file and puts it in place; false with *error as WriteSetFile.
     bool put(size_t file, const FileSetOptions& options, BackupSession& session, UiPort& ui,
              std::string* error);
@@ -34,7 +36,7 @@ class SaveQueue {
   private:
     struct File {
         std::string name;
-        std::string content;
+        std::vector<std::string> parts;
         PreparedFile prepared;
         bool ready = false;
     };

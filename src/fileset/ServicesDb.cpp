@@ -852,7 +852,8 @@ void RebuildTransponders(FileSet& set) {
     }
 }
 
-std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp) {
+std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
+                                              const WriteStamp& stamp) {
     const int version = set.SettingsVersion == 2 || set.SettingsVersion == 3 ? set.SettingsVersion : 4;
     const auto& tps = set.cdsTSID.rows();
     const auto& svs = set.cdsSERV.rows();
@@ -928,20 +929,32 @@ std::string ServicesContent(const FileSet& set, const FileSetOptions& options, c
     // A large set's blocks are written in shares on a few threads and joined in order.
     const size_t n = order.size();
     const size_t threads = detail::gOneThread ? 1 : ShareThreads(n, 4096);
-    std::vector<std::string> later(threads - 1);
-    const size_t firstEnd = n / threads;
-    out.reserve(out.size() + bound(0, firstEnd) + 64 + (threads == 1 ? 0 : bound(firstEnd, n)));
+    std::vector<std::string> parts(threads);
+    parts[0] = std::move(out);
     RunShares(threads, [&](size_t t) {
         const size_t from = n * t / threads, to = n * (t + 1) / threads;
-        if (t == 0) return writeBlocks(out, from, to);
-        later[t - 1].reserve(bound(from, to));
-        writeBlocks(later[t - 1], from, to);
+        std::string& part = parts[t];
+        // The end of the file goes into the last share's room.
+        part.reserve(part.size() + bound(from, to) + (t + 1 == threads ? 64 : 0));
+        writeBlocks(part, from, to);
     });
-    for (const std::string& part : later)
+    std::string& last = parts.back();
+    last.append("end\n");
+    last.append(FooterLine(stamp));
+    last.push_back('\n');
+    return parts;
+}
+
+std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp) {
+    std::vector<std::string> parts = ServicesContentParts(set, options, stamp);
+    if (parts.size() == 1) return std::move(parts[0]);
+    size_t size = 0;
+    for (const std::string& part : parts)
+        size += part.size();
+    std::string out;
+    out.reserve(size);
+    for (const std::string& part : parts)
         out.append(part);
-    out.append("end\n");
-    out.append(FooterLine(stamp));
-    out.push_back('\n');
     return out;
 }
 
