@@ -78,6 +78,7 @@ struct SectionScan {
     bool complete = false;
     size_t transponderLines = 0;
     size_t serviceLines = 0;
+    std::vector<std::string_view> services;  // the lines of the services section, "end" excluded
 };
 
 // The four section lines in their order; the line counts size the tables.
@@ -101,10 +102,12 @@ SectionScan ScanSections(std::string_view content) {
                 if (line == "services") state = 3;
                 break;
             case 3:
-                if (line == "end")
+                if (line == "end") {
                     state = 4;
-                else
+                } else {
                     ++scan.serviceLines;
+                    scan.services.push_back(line);
+                }
                 break;
         }
     }
@@ -177,6 +180,7 @@ class ServicesReader {
           svDescr_(std::string(filename) + " - Services") {}
 
     int run(const SectionScan& scan) {
+        scanned_ = &scan.services;
         set_.cdsTSID.clear();
         set_.cdsSERV.clear();
         set_.cdsSERV.reserve(scan.serviceLines / 3 + 1);
@@ -407,6 +411,14 @@ class ServicesReader {
             std::min({kMaxReadThreads, hardware, expectedLines / 3 / kMinServicesPerThread});
         if (threads < 2 || detail::gOneThread) return false;
         const LineReader start = lines_;
+        // The scan met these same lines, in whole blocks up to the "end" after them: what the
+        // loop below would gather.
+        if (scanned_ && !scanned_->empty() && scanned_->size() % 3 == 0) {
+            LineReader peek = lines_;
+            std::string_view first;
+            if (peek.next(first) && first.data() == scanned_->front().data())
+                return readShares(*scanned_, threads);
+        }
         std::vector<std::string_view> lines;
         lines.reserve(expectedLines + 3);
         for (std::string_view id, name, data;;) {
@@ -638,6 +650,7 @@ class ServicesReader {
     const std::string svDescr_;
     TokenList tok_;
     int errors_ = 0;
+    const std::vector<std::string_view>* scanned_ = nullptr;  // the services section as the scan met it
     std::vector<std::pair<int32_t, std::string>> typeTexts_;
     std::vector<bool> usedTransponders_;  // by cdsTSID position
 };
