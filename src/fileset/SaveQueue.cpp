@@ -50,14 +50,11 @@ void SaveQueue::work() {
         File& f = files_[next_++];  // deque elements stay where they are while others are added
         lock.unlock();
         PreparedFile prepared = PrepareSetFile(folder_, f.name, f.parts);
-        std::vector<std::string> written = std::move(f.parts);  // freed outside the lock
+        f.parts = std::vector<std::string>();
         lock.lock();
         f.prepared = std::move(prepared);
         f.ready = true;
         if (putWaiting_) changed_.notify_all();
-        lock.unlock();
-        written = std::vector<std::string>();
-        lock.lock();
     }
 }
 
