@@ -219,7 +219,10 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
     return BackupKnownFile(folder, name, file, StateOf(file), session, ui, error);
 }
 
-PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content) {
+namespace {
+
+PreparedFile PrepareParts(const SetFolder& folder, std::string_view name, const std::string_view* parts,
+                          size_t count) {
     PreparedFile p;
     p.name = std::string(name);
     if (!IsPlainFileName(name)) {
@@ -240,7 +243,9 @@ PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std:
         return p;
     }
     if (keepMode) ::fchmod(fd, state.st.st_mode & 07777);
-    bool written = WriteAll(fd, content);
+    bool written = true;
+    for (size_t i = 0; written && i < count; ++i)
+        written = WriteAll(fd, parts[i]);
     int err = errno;
     if (!written) {
         ::close(fd);
@@ -255,6 +260,18 @@ PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std:
     }
     p.tmp = std::move(tmp);
     return p;
+}
+
+}  // namespace
+
+PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content) {
+    return PrepareParts(folder, name, &content, 1);
+}
+
+PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name,
+                            const std::vector<std::string>& parts) {
+    const std::vector<std::string_view> views(parts.begin(), parts.end());
+    return PrepareParts(folder, name, views.data(), views.size());
 }
 
 bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOptions& options,

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "Options.h"
 #include "SetFolder.h"
@@ -62,6 +63,9 @@ struct PreparedFile {
     struct stat st {};
 };
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content);
+// The same for a content made in parts, written one after the other.
+PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name,
+                            const std::vector<std::string>& parts);
 bool CommitSetFile(const SetFolder& folder, PreparedFile& prepared, const FileSetOptions& options,
                    BackupSession& session, UiPort& ui, std::string* error);
 void DiscardPrepared(PreparedFile& prepared);

@@ -21,11 +21,18 @@ SaveQueue::~SaveQueue() {
 }
 
 size_t SaveQueue::add(std::string name, std::string content) {
+    std::vector<std::string> parts;
+    parts.push_back(std::move(content));
+    return add(std::move(name), std::move(parts));
+}
+
+size_t SaveQueue::add(std::string name, std::vector<std::string> parts) {
     size_t number;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         number = files_.size();
-        files_.push_back(File{std::move(name), std::move(content), {}, false});
+        files_.push_back(File{std::move(name), std::move(parts), {}, false});
+        if (idleWriters_ == 0) return number;
     }
     changed_.notify_all();
     return number;
@@ -34,16 +41,20 @@ size_t SaveQueue::add(std::string name, std::string content) {
 void SaveQueue::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || next_ < files_.size(); });
+        if (!stopping_ && next_ == files_.size()) {
+            ++idleWriters_;
+            changed_.wait(lock, [this] { return stopping_ || next_ < files_.size(); });
+            --idleWriters_;
+        }
         if (stopping_) return;
         File& f = files_[next_++];  // deque elements stay where they are while others are added
         lock.unlock();
-        PreparedFile prepared = PrepareSetFile(folder_, f.name, f.content);
+        PreparedFile prepared = PrepareSetFile(folder_, f.name, f.parts);
+        f.parts = std::vector<std::string>();
         lock.lock();
         f.prepared = std::move(prepared);
-        f.content = std::string();
         f.ready = true;
-        changed_.notify_all();
+        if (putWaiting_) changed_.notify_all();
     }
 }
 
@@ -51,13 +62,20 @@ bool SaveQueue::put(size_t file, const FileSetOptions& options, BackupSession& s
                     std::string* error) {
     std::unique_lock<std::mutex> lock(mutex_);
     File& f = files_[file];
-    if (threads_.empty()) {
-        f.prepared = PrepareSetFile(folder_, f.name, f.content);
-        f.content = std::string();
-        f.ready = true;
+    if (next_ <= file) {
+        // Files are taken in order and put in order, so this one is next_: written here.
         ++next_;
+        lock.unlock();
+        f.prepared = PrepareSetFile(folder_, f.name, f.parts);
+        f.parts = std::vector<std::string>();
+        lock.lock();
+        f.ready = true;
     }
-    changed_.wait(lock, [&] { return f.ready; });
+    if (!f.ready) {
+        putWaiting_ = true;
+        changed_.wait(lock, [&] { return f.ready; });
+        putWaiting_ = false;
+    }
     lock.unlock();
     return CommitSetFile(folder_, f.prepared, options, session, ui, error);
 }

@@ -78,6 +78,7 @@ struct SectionScan {
     bool complete = false;
     size_t transponderLines = 0;
     size_t serviceLines = 0;
+    std::vector<std::string_view> services;  // the lines of the services section, "end" excluded
 };
 
 // The four section lines in their order; the line counts size the tables.
@@ -101,10 +102,12 @@ SectionScan ScanSections(std::string_view content) {
                 if (line == "services") state = 3;
                 break;
             case 3:
-                if (line == "end")
+                if (line == "end") {
                     state = 4;
-                else
+                } else {
                     ++scan.serviceLines;
+                    scan.services.push_back(line);
+                }
                 break;
         }
     }
@@ -177,6 +180,7 @@ class ServicesReader {
           svDescr_(std::string(filename) + " - Services") {}
 
     int run(const SectionScan& scan) {
+        scanned_ = &scan.services;
         set_.cdsTSID.clear();
         set_.cdsSERV.clear();
         set_.cdsSERV.reserve(scan.serviceLines / 3 + 1);
@@ -407,6 +411,14 @@ class ServicesReader {
             std::min({kMaxReadThreads, hardware, expectedLines / 3 / kMinServicesPerThread});
         if (threads < 2 || detail::gOneThread) return false;
         const LineReader start = lines_;
+        // The scan met these same lines, in whole blocks up to the "end" after them: what the
+        // loop below would gather.
+        if (scanned_ && !scanned_->empty() && scanned_->size() % 3 == 0) {
+            LineReader peek = lines_;
+            std::string_view first;
+            if (peek.next(first) && first.data() == scanned_->front().data())
+                return readShares(*scanned_, threads);
+        }
         std::vector<std::string_view> lines;
         lines.reserve(expectedLines + 3);
         for (std::string_view id, name, data;;) {
@@ -638,6 +650,7 @@ class ServicesReader {
     const std::string svDescr_;
     TokenList tok_;
     int errors_ = 0;
+    const std::vector<std::string_view>* scanned_ = nullptr;  // the services section as the scan met it
     std::vector<std::pair<int32_t, std::string>> typeTexts_;
     std::vector<bool> usedTransponders_;  // by cdsTSID position
 };
@@ -852,7 +865,8 @@ void RebuildTransponders(FileSet& set) {
     }
 }
 
-std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp) {
+std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
+                                              const WriteStamp& stamp) {
     const int version = set.SettingsVersion == 2 || set.SettingsVersion == 3 ? set.SettingsVersion : 4;
     const auto& tps = set.cdsTSID.rows();
     const auto& svs = set.cdsSERV.rows();
@@ -928,20 +942,32 @@ std::string ServicesContent(const FileSet& set, const FileSetOptions& options, c
     // A large set's blocks are written in shares on a few threads and joined in order.
     const size_t n = order.size();
     const size_t threads = detail::gOneThread ? 1 : ShareThreads(n, 4096);
-    std::vector<std::string> later(threads - 1);
-    const size_t firstEnd = n / threads;
-    out.reserve(out.size() + bound(0, firstEnd) + 64 + (threads == 1 ? 0 : bound(firstEnd, n)));
+    std::vector<std::string> parts(threads);
+    parts[0] = std::move(out);
     RunShares(threads, [&](size_t t) {
         const size_t from = n * t / threads, to = n * (t + 1) / threads;
-        if (t == 0) return writeBlocks(out, from, to);
-        later[t - 1].reserve(bound(from, to));
-        writeBlocks(later[t - 1], from, to);
+        std::string& part = parts[t];
+        // The end of the file goes into the last share's room.
+        part.reserve(part.size() + bound(from, to) + (t + 1 == threads ? 64 : 0));
+        writeBlocks(part, from, to);
     });
-    for (const std::string& part : later)
+    std::string& last = parts.back();
+    last.append("end\n");
+    last.append(FooterLine(stamp));
+    last.push_back('\n');
+    return parts;
+}
+
+std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp) {
+    std::vector<std::string> parts = ServicesContentParts(set, options, stamp);
+    if (parts.size() == 1) return std::move(parts[0]);
+    size_t size = 0;
+    for (const std::string& part : parts)
+        size += part.size();
+    std::string out;
+    out.reserve(size);
+    for (const std::string& part : parts)
         out.append(part);
-    out.append("end\n");
-    out.append(FooterLine(stamp));
-    out.push_back('\n');
     return out;
 }
 

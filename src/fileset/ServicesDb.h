@@ -3,6 +3,7 @@
 // transponder rebuild of the save, and its writer.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FileSet.h"
 #include "Footer.h"
@@ -27,6 +28,9 @@ void RebuildTransponders(FileSet& set);
 
 // The whole services database for set.SettingsVersion, from cdsTSID and cdsSERV, LF line ends.
 std::string ServicesContent(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp);
+// The same in the parts a large set's is made in on a few threads, to be written one after the other.
+std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
+                                              const WriteStamp& stamp);
 
 namespace detail {
 // Reads and writes every services section on the calling thread (a large one is otherwise read

@@ -264,7 +264,8 @@ bool SetSession::save() {
         }
         return true;
     };
-    auto write = [&](const std::string& name, std::string content, std::function<void()> then = {}) {
+    auto write = [&]<class Content>(const std::string& name, Content content,
+                                    std::function<void()> then = {}) {
         steps.emplace_back(queue.add(name, std::move(content)), std::move(then));
     };
     // Bouquet lists are remembered for the clean-up, which would otherwise read them back.
@@ -289,7 +290,7 @@ bool SetSession::save() {
     SaveProgress progress(ui_);
     const WriteStamp st = stamp();
 
-    write(set.ServFilename, ServicesContent(set, options_, st), [&] {
+    write(set.ServFilename, ServicesContentParts(set, options_, st), [&] {
         progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
         ui_.logTr('i', "services saved in %", {set.Dir});
     });

@@ -338,6 +338,14 @@ class EntryTable {
     // For bulk additions that make new bouquets as they go: keeps the bouquet index, which the
     // next free number is looked up in, and leaves the identity indexes to their next use.
     void appendKeepingSets(EntryRow row);
+    // For bulk loads filled in place (also on several threads): n default rows at the end; the
+    // indexes are rebuilt at their next use.
+    EntryRow* appendBlank(size_t n) {
+        const size_t at = rows_.size();
+        rows_.resize(at + n);
+        reindex();
+        return rows_.data() + at;
+    }
     void clear();
     void reserve(size_t n);
     void reindex();

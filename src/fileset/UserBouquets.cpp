@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -429,6 +430,56 @@ std::vector<BouquetShare> ReadInShares(FileSet& set, BouquetKind kind, const Set
     return shares;
 }
 
+// Every file was read into its share: the bouquets are made here in order, and the rows are moved
+// into their places in the table on a few threads, the pages of their room faulted in by each
+// thread for its own part while this one makes the rows.
+void TakeShares(KindReader& reader, const std::vector<IndexName>& names, const std::vector<size_t>& present,
+                std::vector<BouquetShare>& shares, size_t rowCount) {
+    for (size_t p = 0; p < present.size(); ++p) {
+        const size_t i = present[p];
+        reader.beginBouquet(names[i].name, shares[p].name, static_cast<int32_t>(i), names[i].flags, false);
+        reader.missing = shares[p].missing;
+        reader.endBouquet(names[i].name, shares[p].name);
+    }
+    std::vector<size_t> firstRow(shares.size() + 1, 0);  // of each share, counted from the first new row
+    for (size_t p = 0; p < shares.size(); ++p)
+        firstRow[p + 1] = firstRow[p] + shares[p].rows.size();
+    const int32_t seqBefore = reader.seq;
+    reader.seq += static_cast<int32_t>(rowCount);
+    const std::vector<EntryRow>& held = reader.table.rows();
+    const bool roomKept = held.capacity() - held.size() >= rowCount;
+    const char* room = reinterpret_cast<const char*>(held.data() + held.size());
+    const size_t threads = ShareThreads(rowCount, 2048);
+    std::latch made(1);
+    EntryRow* rows = nullptr;
+    RunShares(threads, [&](size_t t) {
+        const size_t from = rowCount * t / threads, to = rowCount * (t + 1) / threads;
+        if (t == 0) {
+            try {
+                rows = reader.table.appendBlank(rowCount);
+            } catch (...) {
+                made.count_down();
+                throw;
+            }
+            made.count_down();
+        } else {
+            if (roomKept) PrefaultForWrite(room + from * sizeof(EntryRow), (to - from) * sizeof(EntryRow));
+            made.wait();
+            if (!rows) return;
+        }
+        size_t p =
+            static_cast<size_t>(std::upper_bound(firstRow.begin(), firstRow.end(), from) - firstRow.begin()) -
+            1;
+        for (size_t r = from; r < to; ++r) {
+            while (r >= firstRow[p + 1])
+                ++p;
+            EntryRow& row = rows[r];
+            row = std::move(shares[p].rows.mutableRow(r - firstRow[p]));
+            row.SeqNr = seqBefore + static_cast<int32_t>(r + 1);
+        }
+    });
+}
+
 // The file names an index file lists, in order, with their lines' flags. Lines that name no
 // bouquet (markers, spacers) go to the set's index lines with the name of the bouquet after them.
 std::vector<IndexName> IndexNames(FileSet& set, BouquetKind kind, std::string_view content,
@@ -524,23 +575,30 @@ int ReadUserBouquets(FileSet& set, BouquetKind kind, const SetFolder& folder, co
         // a share looked at).
         std::vector<BouquetShare> shares = ReadInShares(set, kind, folder, options, names, present, bytes);
         const size_t groupsBefore = set.cdsAlt.size();
-        // While the rows move into the table here, a helper faults in the pages the later ones
-        // go to (the kernel's work for fresh pages would otherwise all fall on this thread).
         size_t readyRows = 0;
         for (const BouquetShare& share : shares) {
             if (!share.ready) break;
             readyRows += share.rows.size();
         }
+        const bool taken =
+            !shares.empty() && shares.size() == present.size() &&
+            std::all_of(shares.begin(), shares.end(), [](const BouquetShare& s) { return s.ready; });
+        if (taken) {
+            TakeShares(reader, names, present, shares, readyRows);
+            shares.clear();
+        }
+        // While the rows move into the table here, a helper faults in the pages the later ones
+        // go to (the kernel's work for fresh pages would otherwise all fall on this thread).
         std::jthread prefault;
         const std::vector<EntryRow>& held = reader.table.rows();
-        if (readyRows > 0 && held.capacity() - held.size() >= readyRows) {
+        if (!taken && readyRows > 0 && held.capacity() - held.size() >= readyRows) {
             const char* room = reinterpret_cast<const char*>(held.data() + held.size());
             const size_t skip = readyRows / 4;
             prefault = std::jthread([room, skip, readyRows] {
                 PrefaultForWrite(room + skip * sizeof(EntryRow), (readyRows - skip) * sizeof(EntryRow));
             });
         }
-        for (size_t p = 0; p < present.size(); ++p) {
+        for (size_t p = 0; !taken && p < present.size(); ++p) {
             const size_t i = present[p];
             if (p < shares.size() && shares[p].ready && set.cdsAlt.size() == groupsBefore) {
                 BouquetShare& share = shares[p];

@@ -372,7 +372,14 @@ TEST(SaveQueue, FilesGoInPlaceInOrderAndAFailureStopsThereLeavingNoTemporaryFile
                                                     "f14", "f15",   "f16", "f17", "f18", "f19"};
             for (int i = 0; i < 20; ++i) {
                 const std::string& name = names[static_cast<size_t>(i)];
-                numbers.push_back(queue.add(name, std::string(1000 + static_cast<size_t>(i), 'a' + i % 26)));
+                std::string content(1000 + static_cast<size_t>(i), 'a' + i % 26);
+                if (i % 3 != 1) {
+                    numbers.push_back(queue.add(name, std::move(content)));
+                    continue;
+                }
+                // Every third file in parts (one of them empty), written one after the other.
+                std::vector<std::string> parts = {content.substr(0, 300), "", content.substr(300)};
+                numbers.push_back(queue.add(name, std::move(parts)));
             }
             size_t placed = 0;
             while (placed < numbers.size() &&

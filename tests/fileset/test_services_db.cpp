@@ -894,19 +894,22 @@ TEST(ServicesDb, LargeSectionWithABadServiceAnywhereIsReadAndReportedAsOnOneThre
         const char* what;
         size_t at;
         std::string block;
+        bool quiet = false;
     } cases[] = {
         {"bad identity", n - 5, "zzzz:00c00000:0401:0001:1:0\nName\np:P\n"},
         {"no transponder", n / 2, "0001:00c00000:0777:0001:1:0\nName\np:P\n"},
         {"bad item", 3 * n / 4, "0001:00100000:0000:0001:1:0\nName\np:P,c:00zz\n"},
         {"repeated flags", 1, "0001:00100000:0000:0001:1:0\nName\np:P,f:1,f:2\n"},
-        {"two lines", n - 1, "0001:00100000:0000:0001:1:0\nName\n"},
+        // A last block cut short takes "end" as its data line, as on one thread, and says nothing.
+        {"two lines", n - 1, "0001:00100000:0000:0001:1:0\nName\n", true},
+        // A service named "end" is a service, though the section's first scan stops at it.
+        {"named end", n / 3, "0001:00100000:0000:0001:1:0\nend\np:P\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ReadBothWays r(LargeDatabase(n, {{c.at, c.block}}));
         EXPECT_EQ(r.sharesErrors, r.oneThreadErrors);
-        // A last block cut short takes "end" as its data line, as on one thread, and says nothing.
-        EXPECT_EQ(r.sharesUi.runLog.rows().empty(), c.at == n - 1);
+        EXPECT_EQ(r.sharesUi.runLog.rows().empty(), c.quiet);
         EXPECT_EQ(r.sharesUi.logText(), r.oneThreadUi.logText());
         test::ExpectSameTables(r.oneThread, r.shares);
         EXPECT_EQ(r.shares.MaxNr, r.oneThread.MaxNr);

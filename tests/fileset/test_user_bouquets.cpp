@@ -550,10 +550,11 @@ namespace {
 // streams, a lock): services, renamed entries, markers, streams of types 1, 4097 and 5002,
 // entries of missing services; one file has a duplicate, one a bad line, one a nested bouquet,
 // one the name of the bouquet with the groups and its group member, one a group of its own.
+// Plain: only the generated files, none with anything to say, so every file is read on a thread.
 struct LargeBouquets {
     BouquetSet b;
     Errors errors;
-    explicit LargeBouquets(bool oneThread) {
+    explicit LargeBouquets(bool oneThread, bool plain = false) {
         AddFixtureServices(b);
         for (int32_t i = 0; i < 400; ++i)
             b.addService(0x100 + i, kAstra, 0x400 + i % 20, 1, i % 7 == 0 ? 2 : 0x19,
@@ -594,6 +595,11 @@ struct LargeBouquets {
                         text += "#SERVICE " + std::string(ref) + "\r\n";
                 }
             }
+            if (plain) {
+                b.write(file, text);
+                indexLine(file);
+                continue;
+            }
             if (f == 11)
                 text +=
                     "#SERVICE 1:0:19:101:401:1:C00000:0:0:0:\r\n#SERVICE 1:0:19:101:401:1:C00000:0:0:0:\r\n";
@@ -617,12 +623,10 @@ struct LargeBouquets {
     }
 };
 
-}  // namespace
-
-TEST(UserBouquets, ManyLargeFilesReadOnThreadsGiveTheOneThreadSet) {
-    LargeBouquets threads(false), one(true);
+void ExpectThreadsGiveTheOneThreadSet(bool plain) {
+    LargeBouquets threads(false, plain), one(true, plain);
     EXPECT_EQ(threads.errors.tv, one.errors.tv);
-    EXPECT_EQ(one.errors.tv, 2);  // the duplicate and the bad line
+    EXPECT_EQ(one.errors.tv, plain ? 0 : 2);  // the duplicate and the bad line
     auto log = [](const LargeBouquets& r) {
         std::string text = r.b.ui.logText();
         for (size_t at; (at = text.find(r.b.dir.str())) != std::string::npos;)
@@ -634,7 +638,7 @@ TEST(UserBouquets, ManyLargeFilesReadOnThreadsGiveTheOneThreadSet) {
     const EntryTable& a = threads.b.set.cdsFTV;
     const EntryTable& e = one.b.set.cdsFTV;
     ASSERT_EQ(a.size(), e.size());
-    ASSERT_GT(a.size(), 70u * 120u);
+    ASSERT_GE(a.size(), 70u * 120u);
     for (size_t i = 0; i < a.size(); ++i) {
         const EntryRow &x = a[i], &y = e[i];
         SCOPED_TRACE(i);
@@ -654,6 +658,15 @@ TEST(UserBouquets, ManyLargeFilesReadOnThreadsGiveTheOneThreadSet) {
     }
     EXPECT_EQ(threads.b.set.cdsAlt.size(), one.b.set.cdsAlt.size());
     EXPECT_EQ(WriteAll(threads.b.set, threads.b.options), WriteAll(one.b.set, one.b.options));
+}
+
+}  // namespace
+
+TEST(UserBouquets, ManyLargeFilesReadOnThreadsGiveTheOneThreadSet) {
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "with files read here");
+        ExpectThreadsGiveTheOneThreadSet(plain);
+    }
 }
 
 TEST(UserBouquets, MarkerStartsAreWhereWritingOneFileAfterTheOtherStartsEach) {
