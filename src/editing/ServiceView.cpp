@@ -345,11 +345,8 @@ ServiceRowStyle ServiceView::rowStyle(size_t viewRow) const {
     return ServiceStyle(set_->cdsSERV[order_[viewRow]], viewRow, set_->BlackList);
 }
 
-bool ServiceView::refresh() {
-    if (!stale()) return false;
-    std::vector<int32_t> keep = selectedAce_;
-    std::optional<int32_t> currentAce = currentAce_;
-    syncGeneration();
+// After the rows moved: the same services selected and current again, wherever they are now.
+void ServiceView::restoreSelection(const std::vector<int32_t>& keep, std::optional<int32_t> currentAce) {
     std::vector<size_t> rows;
     for (int32_t a : keep) {
         if (auto v = rowOfAceNr(a)) rows.push_back(*v);
@@ -362,6 +359,14 @@ bool ServiceView::refresh() {
         current_ = rowOfAceNr(*currentAce);
         if (current_) currentAce_ = currentAce;
     }
+}
+
+bool ServiceView::refresh() {
+    if (!stale()) return false;
+    std::vector<int32_t> keep = selectedAce_;
+    std::optional<int32_t> currentAce = currentAce_;
+    syncGeneration();
+    restoreSelection(keep, currentAce);
     return true;
 }
 
@@ -393,18 +398,7 @@ void ServiceView::rowsRemoved(const std::vector<bool>& removed) {
     generation_ = set_->cdsSERV.generation();
     follow(sorted_);
     rebuildFiltered();
-    std::vector<size_t> rows;
-    for (int32_t a : keep) {
-        if (auto v = rowOfAceNr(a)) rows.push_back(*v);
-    }
-    std::sort(rows.begin(), rows.end());
-    assignSelection(std::move(rows));
-    current_.reset();
-    currentAce_.reset();
-    if (currentAce) {
-        current_ = rowOfAceNr(*currentAce);
-        if (current_) currentAce_ = currentAce;
-    }
+    restoreSelection(keep, currentAce);
 }
 
 void ServiceView::flagsChanged() {
@@ -416,18 +410,7 @@ void ServiceView::flagsChanged() {
     prepared_[static_cast<size_t>(byFlags.id())].valid = false;
     if (orderKind_ == byFlags) rebuildSorted();
     rebuildFiltered();
-    std::vector<size_t> rows;
-    for (int32_t a : keep) {
-        if (auto v = rowOfAceNr(a)) rows.push_back(*v);
-    }
-    std::sort(rows.begin(), rows.end());
-    assignSelection(std::move(rows));
-    current_.reset();
-    currentAce_.reset();
-    if (currentAce) {
-        current_ = rowOfAceNr(*currentAce);
-        if (current_) currentAce_ = currentAce;
-    }
+    restoreSelection(keep, currentAce);
 }
 
 void ServiceView::reselect(std::optional<int32_t> aceNr) {

@@ -115,6 +115,7 @@ class ServiceView {
     void reselect(std::optional<int32_t> aceNr);
     // Sets the selection (ascending rows) and notes the services it holds.
     void assignSelection(std::vector<size_t> rows);
+    void restoreSelection(const std::vector<int32_t>& keep, std::optional<int32_t> currentAce);
     std::optional<int32_t> firstSelectedAce() const;
 
     const FileSetOptions& fileOptions_;
