@@ -19,8 +19,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_start import (  # noqa: E402
-    count_bouquets, count_services, program_env, read_state, require_set, run_program, settings_homes, start_xvfb,
-    stop_process)
+    count_bouquets, count_services, program_env, read_state, receiver_tree, require_set, run_program, settings_homes,
+    start_ftp_peer, start_xvfb, stop_process)
 
 PEERS = os.path.dirname(os.path.abspath(__file__))
 
@@ -46,23 +46,9 @@ def main():
     peer = None
     telnetd = None
     try:
-        root = os.path.join(tmp, "receiver")
-        enigma2 = os.path.join(root, "etc", "enigma2")
-        tuxbox = os.path.join(root, "etc", "tuxbox")
-        os.makedirs(enigma2)
-        os.makedirs(tuxbox)
-        names = sorted(n for n in os.listdir(args.fixture) if os.path.isfile(os.path.join(args.fixture, n)))
-        for name in names:
-            target = tuxbox if name == "satellites.xml" else enigma2
-            shutil.copyfile(os.path.join(args.fixture, name), os.path.join(target, name))
+        root, _, _ = receiver_tree(args.fixture, tmp)
         record = os.path.join(tmp, "commands.txt")
-        peer = subprocess.Popen([args.python, os.path.join(PEERS, "ftp_peer.py"), "--root", root,
-                                 "--record", record],
-                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        first = peer.stdout.readline().decode().split()
-        if len(first) != 2 or first[0] != "PORT":
-            raise RuntimeError("the FTP peer did not start")
-        port = first[1]
+        peer, port = start_ftp_peer(args.python, root, record)
 
         # The fake shell behind busybox telnetd: it records every line and runs nothing.
         shell_dir = os.path.join(tmp, "shell")

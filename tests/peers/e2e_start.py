@@ -179,6 +179,32 @@ def start_peer(python, script, state_dir, extra=()):
     return proc, first[1]
 
 
+def receiver_tree(fixture, tmp):
+    """A receiver's file system under tmp/receiver holding the set's files where a receiver keeps them
+    (satellites.xml in etc/tuxbox, the rest in etc/enigma2). Returns (root, enigma2 folder, file names)."""
+    root = os.path.join(tmp, "receiver")
+    enigma2 = os.path.join(root, "etc", "enigma2")
+    tuxbox = os.path.join(root, "etc", "tuxbox")
+    os.makedirs(enigma2)
+    os.makedirs(tuxbox)
+    names = sorted(n for n in os.listdir(fixture) if os.path.isfile(os.path.join(fixture, n)))
+    for name in names:
+        target = tuxbox if name == "satellites.xml" else enigma2
+        shutil.copyfile(os.path.join(fixture, name), os.path.join(target, name))
+    return root, enigma2, names
+
+
+def start_ftp_peer(python, root, record):
+    """Starts the FTP peer serving root, recording its commands in record; returns (process, port)."""
+    proc = subprocess.Popen([python, os.path.join(PEERS, "ftp_peer.py"), "--root", root, "--record", record],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    first = proc.stdout.readline().decode().split()
+    if len(first) != 2 or first[0] != "PORT":
+        proc.kill()
+        raise RuntimeError("the FTP peer did not start")
+    return proc, first[1]
+
+
 def end_peer(proc):
     """Ends a peer by closing its input."""
     if not proc:
