@@ -4,6 +4,11 @@
 // kestrova_roundtrip --satellites IN OUT: reads the satellites.xml file IN and writes it as OUT,
 // printing the number of invalid lines skipped.
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include <filesystem>
 #include <iostream>
@@ -39,6 +44,38 @@ class ConsoleUi : public kestrova::BasicUiPort {
     std::string out_;
 };
 
+// A run's rows and texts take some tens of megabytes: in 2 MB pages the kernel maps them, and frees
+// them at exit, with a few dozen faults instead of thousands. The heap is grown once by about what
+// the open of `in` will use and advised; malloc then hands that memory out as the rows come.
+void UseLargePagesForHeap(const fs::path& in) {
+    std::error_code ec;
+    uintmax_t bytes = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(in, ec)) {
+        if (e.is_regular_file(ec)) bytes += e.file_size(ec);
+    }
+    // The rows of a set take about seven times the bytes of its files.
+    constexpr size_t kBlock = 16 << 20;  // below the mmap threshold, so taken from the heap
+    const size_t want = static_cast<size_t>(std::min<uintmax_t>(bytes * 8, uintmax_t{1} << 30));
+    std::vector<char*> blocks;
+    for (size_t got = 0; got < want; got += kBlock) {
+        auto* b = static_cast<char*>(std::malloc(kBlock));
+        if (!b) break;
+        blocks.push_back(b);
+    }
+#if defined(MADV_HUGEPAGE)
+    if (!blocks.empty()) {
+        // The blocks follow one another in the heap: one advice for the span they cover.
+        constexpr uintptr_t kLarge = 2 << 20;
+        const auto [low, high] = std::minmax_element(blocks.begin(), blocks.end());
+        const uintptr_t from = (reinterpret_cast<uintptr_t>(*low) + kLarge - 1) & ~(kLarge - 1);
+        const uintptr_t to = (reinterpret_cast<uintptr_t>(*high) + kBlock) & ~(kLarge - 1);
+        if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    }
+#endif
+    for (char* b : blocks)
+        std::free(b);
+}
+
 int Usage() {
     std::cerr << "usage: kestrova_roundtrip IN OUT\n       kestrova_roundtrip --satellites IN OUT\n";
     return 2;
@@ -60,6 +97,7 @@ int RoundTripSet(std::string_view inArg, std::string_view outArg) {
     const fs::path in = fs::absolute(fs::path(inArg));
     const fs::path out = OutputFolder(outArg);
     if (out.empty()) return 1;
+    UseLargePagesForHeap(in);
     // The set lives until the process ends: the system takes its memory back at once, where freeing
     // every row and string one by one would cost a good part of the run.
     auto* options = new kestrova::FileSetOptions;
