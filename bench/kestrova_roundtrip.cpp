@@ -48,14 +48,16 @@ class ConsoleUi : public kestrova::BasicUiPort {
 // them at exit, with a few dozen faults instead of thousands. The heap is grown once by about what
 // the open of `in` will use and advised; malloc then hands that memory out as the rows come.
 void UseLargePagesForHeap(const fs::path& in) {
+    // A set's memory is about sixteen times its services file (lamedb, or services in the oldest
+    // sets); one look at that file, where listing the folder would cost more than it saves.
     std::error_code ec;
     uintmax_t bytes = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(in, ec)) {
-        if (e.is_regular_file(ec)) bytes += e.file_size(ec);
+    for (const char* name : {"lamedb", "services"}) {
+        const uintmax_t size = fs::file_size(in / name, ec);
+        if (!ec) bytes = std::max(bytes, size);
     }
-    // The rows of a set take about seven times the bytes of its files.
     constexpr size_t kBlock = 16 << 20;  // below the mmap threshold, so taken from the heap
-    const size_t want = static_cast<size_t>(std::min<uintmax_t>(bytes * 8, uintmax_t{1} << 30));
+    const size_t want = static_cast<size_t>(std::min<uintmax_t>(bytes * 16, uintmax_t{1} << 30));
     std::vector<char*> blocks;
     for (size_t got = 0; got < want; got += kBlock) {
         auto* b = static_cast<char*>(std::malloc(kBlock));
