@@ -130,6 +130,14 @@ void WrittenLists::add(std::string_view name, std::string_view content) {
     named_[std::string(name)] = NamedFiles(content);
 }
 
+void WrittenLists::add(std::string_view name, std::vector<std::string> named) {
+    named_[std::string(name)] = std::move(named);
+}
+
+std::vector<std::string> WrittenLists::namedIn(std::string_view content) {
+    return NamedFiles(content);
+}
+
 const std::vector<std::string>* WrittenLists::find(const std::string& name) const {
     auto it = named_.find(name);
     return it == named_.end() ? nullptr : &it->second;

@@ -1,5 +1,6 @@
 #include "SafeWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,8 +222,8 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
 
 namespace {
 
-PreparedFile PrepareParts(const SetFolder& folder, std::string_view name, const std::string_view* parts,
-                          size_t count) {
+PreparedFile PrepareParts(const SetFolder& folder, const FolderNames* names, std::string_view name,
+                          const std::string_view* parts, size_t count) {
     PreparedFile p;
     p.name = std::string(name);
     if (!IsPlainFileName(name)) {
@@ -230,7 +231,11 @@ PreparedFile PrepareParts(const SetFolder& folder, std::string_view name, const 
         return p;
     }
     const std::filesystem::path file = folder.path(name);
-    FileState state = StateOf(file);
+    FileState state;
+    if (names && !names->mayExist(name))
+        state.err = ENOENT;
+    else
+        state = StateOf(file);
     p.found = state.found;
     p.statError = state.err;
     p.st = state.st;
@@ -265,13 +270,49 @@ PreparedFile PrepareParts(const SetFolder& folder, std::string_view name, const 
 }  // namespace
 
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content) {
-    return PrepareParts(folder, name, &content, 1);
+    return PrepareParts(folder, nullptr, name, &content, 1);
 }
 
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name,
                             const std::vector<std::string>& parts) {
     const std::vector<std::string_view> views(parts.begin(), parts.end());
-    return PrepareParts(folder, name, views.data(), views.size());
+    return PrepareParts(folder, nullptr, name, views.data(), views.size());
+}
+
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            std::string_view content) {
+    return PrepareParts(folder, &names, name, &content, 1);
+}
+
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            const std::vector<std::string>& parts) {
+    const std::vector<std::string_view> views(parts.begin(), parts.end());
+    return PrepareParts(folder, &names, name, views.data(), views.size());
+}
+
+FolderNames::FolderNames(const SetFolder& folder) {
+    DIR* dir = ::opendir(folder.dir().c_str());
+    if (!dir) return;
+    std::vector<size_t> ends;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        bytes_.append(e->d_name);
+        ends.push_back(bytes_.size());
+        bytes_.push_back('\0');
+    }
+    listed_ = errno == 0;
+    ::closedir(dir);
+    if (!listed_) return;
+    names_.reserve(ends.size());
+    size_t from = 0;
+    for (size_t end : ends) {
+        names_.emplace(bytes_.data() + from, end - from);
+        from = end + 1;
+    }
+}
+
+bool FolderNames::mayExist(std::string_view name) const {
+    return !listed_ || names_.count(name) != 0;
 }
 
 bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOptions& options,

@@ -66,6 +66,27 @@ PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std:
 // The same for a content made in parts, written one after the other.
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name,
                             const std::vector<std::string>& parts);
+
+// The names a folder held when a save began, so that the save asks the file system only about
+// the files that were there (a name it does not hold is taken as missing); when the folder could
+// not be listed, every name is asked about.
+class FolderNames {
+  public:
+    explicit FolderNames(const SetFolder& folder);
+    FolderNames(const FolderNames&) = delete;  // the set looks into bytes_
+    FolderNames& operator=(const FolderNames&) = delete;
+    bool mayExist(std::string_view name) const;
+
+  private:
+    bool listed_ = false;
+    std::unordered_set<std::string_view> names_;
+    std::string bytes_;  // the names, each ended by a NUL
+};
+// PrepareSetFile for a file of a save begun with those names.
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            std::string_view content);
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            const std::vector<std::string>& parts);
 bool CommitSetFile(const SetFolder& folder, PreparedFile& prepared, const FileSetOptions& options,
                    BackupSession& session, UiPort& ui, std::string* error);
 void DiscardPrepared(PreparedFile& prepared);
