@@ -22,6 +22,15 @@
 
 namespace kestrova {
 
+namespace detail {
+namespace {
+bool gOneThread = false;
+}
+void SaveOnOneThread(bool on) {
+    gOneThread = on;
+}
+}  // namespace detail
+
 namespace {
 
 constexpr char Q = '"';
@@ -262,7 +271,7 @@ bool SetSession::save() {
     };
     // The files go to their temporary files on writer threads while the next contents are made,
     // and are put in place here, one after the other in this order; then comes what follows each.
-    SaveQueue queue(folder, set.SettingsVersion == 2 ? 0 : kSaveWriterThreads);
+    SaveQueue queue(folder, set.SettingsVersion == 2 || detail::gOneThread ? 0 : kSaveWriterThreads);
     std::vector<std::pair<size_t, std::function<void()>>> steps;
     size_t placed = 0;
     // Puts in place what is written (or every file, waiting for them), in order.
@@ -337,7 +346,7 @@ bool SetSession::save() {
         };
         // A large kind's bouquet files are made and written on a few threads, each from the marker
         // number it starts at, and put in place here in order while the next ones are made.
-        const size_t threads = ShareThreads(set.entries(kind).size(), 4096);
+        const size_t threads = detail::gOneThread ? 1 : ShareThreads(set.entries(kind).size(), 4096);
         std::optional<std::vector<int>> starts;
         if (threads > 1) starts = MarkerStarts(set, kind, markers);
         if (starts) {
