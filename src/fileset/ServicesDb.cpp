@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <latch>
 #include <numeric>
 #include <optional>
@@ -662,10 +664,9 @@ std::string_view PackageToWrite(std::string_view package) {
     return package;
 }
 
+// An item starts the text or follows a ",".
 bool HasFlagsItem(std::string_view extra) {
-    bool found = false;
-    ForEachItem(extra, [&](std::string_view it) { found = found || IsFlagsItem(it); });
-    return found;
+    return IsFlagsItem(extra) || extra.find(",f:") != std::string_view::npos;
 }
 
 void AppendExtraWithoutFlags(std::string& out, std::string_view extra) {
@@ -718,57 +719,96 @@ void WriteTransponder(std::string& out, const TransponderRow& t, int version, bo
     out.append("\n/\n");
 }
 
+constexpr char kLowerDigits[] = "0123456789abcdef";
+constexpr char kUpperDigits[] = "0123456789ABCDEF";
+
+// A row's fixed fields gathered on the stack and appended at once, rather than a character at a
+// time: the services file has some 40,000 lines of them. Holds what one flush's fields need.
+class RowChars {
+  public:
+    void hex(int32_t value, int minDigits, const char* digits) {
+        auto v = static_cast<uint32_t>(value);
+        char tmp[8];
+        int n = 0;
+        do {
+            tmp[n++] = digits[v & 0xF];
+            v >>= 4;
+        } while (v != 0);
+        for (int i = n; i < minDigits; ++i)
+            *at_++ = '0';
+        while (n > 0)
+            *at_++ = tmp[--n];
+    }
+    void dec(int64_t v) { at_ = std::to_chars(at_, buf_ + sizeof buf_, v).ptr; }
+    void put(char c) { *at_++ = c; }
+    // A short text of the program's own.
+    void put(std::string_view text) {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    void flushTo(std::string& out) {
+        out.append(buf_, at_);
+        at_ = buf_;
+    }
+
+  private:
+    char buf_[256];
+    char* at_ = buf_;
+};
+
 void WriteIdentity(std::string& out, const ServiceRow& s, int32_t n, bool lower) {
-    auto hex = lower ? AppendHexLower : AppendHexUpper;
-    hex(out, s.servSID, 4);
-    out.push_back(':');
-    hex(out, s.servUniq, 8);
-    out.push_back(':');
-    hex(out, s.servTSID, 4);
-    out.push_back(':');
-    hex(out, s.servNID, 4);
-    out.push_back(':');
-    AppendDec(out, s.servType);
-    out.push_back(':');
-    AppendDec(out, s.servNr ? *s.servNr : 201 + static_cast<int64_t>(n));
+    const char* digits = lower ? kLowerDigits : kUpperDigits;
+    RowChars c;
+    c.hex(s.servSID, 4, digits);
+    c.put(':');
+    c.hex(s.servUniq, 8, digits);
+    c.put(':');
+    c.hex(s.servTSID, 4, digits);
+    c.put(':');
+    c.hex(s.servNID, 4, digits);
+    c.put(':');
+    c.dec(s.servType);
+    c.put(':');
+    c.dec(s.servNr ? *s.servNr : 201 + static_cast<int64_t>(n));
+    c.flushTo(out);
     out.append(s.servIdExtra);
     out.push_back('\n');
 }
 
 // Whether the cache item "c:NN" was read from the file with the value 0.
-bool ReadAsZero(const ServiceRow& s, const char* key) {
-    if (key[0] != 'c') return false;
-    const int code = (key[2] - '0') * 10 + (key[3] - '0');
+bool ReadAsZero(const ServiceRow& s, int code) {
     return (s.servZeroItems >> code) & 1u;
 }
 
 void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
     out.append("p:");
     out.append(PackageToWrite(s.servPackage));
-    auto item = [&](const char* key, int32_t v) {
-        if (v == 0 && !ReadAsZero(s, key)) return;
-        out.push_back(',');
-        out.append(key);
-        AppendHexLower(out, v, 4);
+    // At most 13 items of 13 bytes.
+    RowChars c;
+    auto item = [&](std::string_view key, int code, int32_t v) {
+        if (v == 0 && !ReadAsZero(s, code)) return;
+        c.put(',');
+        c.put(key);
+        c.hex(v, 4, kLowerDigits);
     };
-    item("c:00", s.servVPID);
-    item("c:01", s.servAPID);
-    item("c:02", s.servTPID);
-    item("c:03", s.servPPID);
-    item("c:04", s.serv3PID);
-    item("c:07", s.servC07BSDelay);
-    item("c:08", s.servC08PCMDelay);
-    item("c:09", s.servC09Subtitle);
+    item("c:00", 0, s.servVPID);
+    item("c:01", 1, s.servAPID);
+    item("c:02", 2, s.servTPID);
+    item("c:03", 3, s.servPPID);
+    item("c:04", 4, s.serv3PID);
+    item("c:07", 7, s.servC07BSDelay);
+    item("c:08", 8, s.servC08PCMDelay);
+    item("c:09", 9, s.servC09Subtitle);
     // The format option picks the group written first; values read from the file in the other
     // group follow, so a save never drops them.
     auto pliGroup = [&] {
-        item("c:12", s.servC12PliHEAAC);
-        item("c:13", s.servC13PliEAC3);
-        item("c:14", s.servC14PliAAC);
+        item("c:12", 12, s.servC12PliHEAAC);
+        item("c:13", 13, s.servC13PliEAC3);
+        item("c:14", 14, s.servC14PliAAC);
     };
     auto audioGroup = [&] {
-        item("c:10", s.servC10AudioType);
-        item("c:11", s.servC11AudioPID);
+        item("c:10", 10, s.servC10AudioType);
+        item("c:11", 11, s.servC11AudioPID);
     };
     if (pliFormat) {
         pliGroup();
@@ -777,6 +817,7 @@ void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
         audioGroup();
         pliGroup();
     }
+    c.flushTo(out);
     const int32_t flags = s.writtenFlags();
     if (!s.servExtra.empty()) {
         if (flags != 0 && HasFlagsItem(s.servExtra)) {
@@ -791,29 +832,33 @@ void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
         }
     }
     if (flags != 0) {
-        out.append(",f:");
-        AppendHexLower(out, flags, 2);
+        c.put(",f:");
+        c.hex(flags, 2, kLowerDigits);
     }
-    out.push_back('\n');
+    c.put('\n');
+    c.flushTo(out);
 }
 
 void WriteDataV3(std::string& out, const ServiceRow& s) {
-    auto item = [&](const char* key, int32_t v) {
-        if (v == 0 && !ReadAsZero(s, key)) return;
-        out.append(key);
-        AppendHexUpper(out, v, 4);
-        out.push_back(',');
+    // At most 9 items of 13 bytes.
+    RowChars c;
+    auto item = [&](std::string_view key, int code, int32_t v) {
+        if (v == 0 && (code < 0 || !ReadAsZero(s, code))) return;
+        c.put(key);
+        c.hex(v, 4, kUpperDigits);
+        c.put(',');
     };
-    item("f:", s.writtenFlags());
-    item("c:00", s.servVPID);
-    item("c:01", s.servAPID);
-    item("c:02", s.servTPID);
-    item("c:03", s.servPPID);
-    item("c:04", s.serv3PID);
-    item("c:07", s.servC07BSDelay);
-    item("c:08", s.servC08PCMDelay);
-    item("c:09", s.servC09Subtitle);
-    out.append("p:");
+    item("f:", -1, s.writtenFlags());
+    item("c:00", 0, s.servVPID);
+    item("c:01", 1, s.servAPID);
+    item("c:02", 2, s.servTPID);
+    item("c:03", 3, s.servPPID);
+    item("c:04", 4, s.serv3PID);
+    item("c:07", 7, s.servC07BSDelay);
+    item("c:08", 8, s.servC08PCMDelay);
+    item("c:09", 9, s.servC09Subtitle);
+    c.put("p:");
+    c.flushTo(out);
     out.append(PackageToWrite(s.servPackage));
     out.push_back('\n');
 }
@@ -844,11 +889,17 @@ void RebuildTransponders(FileSet& set) {
     const auto& rows = set.cdsSERV.rows();
     std::vector<size_t> order(rows.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return rows[a].servAceNr < rows[b].servAceNr; });
+    auto byAceNr = [&](size_t a, size_t b) { return rows[a].servAceNr < rows[b].servAceNr; };
+    if (!std::is_sorted(order.begin(), order.end(), byAceNr))
+        std::stable_sort(order.begin(), order.end(), byAceNr);
+    // The services of a transponder mostly follow each other: the last one met needs no lookup.
+    std::optional<TransponderKey> last;
     for (size_t i : order) {
         const ServiceRow& s = rows[i];
-        if (set.cdsTSID.find(s.transponderKey()) >= 0) continue;
+        const TransponderKey key = s.transponderKey();
+        if (last && *last == key) continue;
+        last = key;
+        if (set.cdsTSID.find(key) >= 0) continue;
         TransponderRow t;
         t.tsidSTC = s.servSTC;
         t.tsidUniq = s.servUniq;
