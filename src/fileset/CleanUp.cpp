@@ -41,19 +41,20 @@ std::vector<std::string> ListFiles(const SetFolder& folder) {
     return names;
 }
 
-// The names in "BOUQUET " + Q + name + Q of each line (one per line, the first).
+// The names in "BOUQUET " + Q + name + Q of each line (one per line, the first). The mark is
+// looked for in the whole text, as it holds no line end.
 std::vector<std::string> NamedFiles(std::string_view content) {
     constexpr std::string_view kMark = "BOUQUET \"";
     std::vector<std::string> names;
-    LineReader lines(content);
-    std::string_view line;
-    while (lines.next(line)) {
-        size_t at = line.find(kMark);
-        if (at == std::string_view::npos) continue;
-        std::string_view rest = line.substr(at + kMark.size());
+    for (size_t at = content.find(kMark); at != std::string_view::npos;) {
+        const size_t from = at + kMark.size();
+        const size_t lineEnd = std::min(content.find('\n', from), content.size());
+        std::string_view rest = content.substr(from, lineEnd - from);
+        if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
         // Without a closing quote the rest of the line counts: it can only keep more files.
         std::string_view name = rest.substr(0, rest.find('"'));
         if (!name.empty()) names.emplace_back(name);
+        at = lineEnd < content.size() ? content.find(kMark, lineEnd + 1) : std::string_view::npos;
     }
     return names;
 }

@@ -15,6 +15,7 @@
 #include "NoteOnlyUi.h"
 #include "Numbers.h"
 #include "Parsing.h"
+#include "RowChars.h"
 #include "Shares.h"
 #include "TextUtil.h"
 #include "UiPort.h"
@@ -718,43 +719,6 @@ void WriteTransponder(std::string& out, const TransponderRow& t, int version, bo
     }
     out.append("\n/\n");
 }
-
-constexpr char kLowerDigits[] = "0123456789abcdef";
-constexpr char kUpperDigits[] = "0123456789ABCDEF";
-
-// A row's fixed fields gathered on the stack and appended at once, rather than a character at a
-// time: the services file has some 40,000 lines of them. Holds what one flush's fields need.
-class RowChars {
-  public:
-    void hex(int32_t value, int minDigits, const char* digits) {
-        auto v = static_cast<uint32_t>(value);
-        char tmp[8];
-        int n = 0;
-        do {
-            tmp[n++] = digits[v & 0xF];
-            v >>= 4;
-        } while (v != 0);
-        for (int i = n; i < minDigits; ++i)
-            *at_++ = '0';
-        while (n > 0)
-            *at_++ = tmp[--n];
-    }
-    void dec(int64_t v) { at_ = std::to_chars(at_, buf_ + sizeof buf_, v).ptr; }
-    void put(char c) { *at_++ = c; }
-    // A short text of the program's own.
-    void put(std::string_view text) {
-        std::memcpy(at_, text.data(), text.size());
-        at_ += text.size();
-    }
-    void flushTo(std::string& out) {
-        out.append(buf_, at_);
-        at_ = buf_;
-    }
-
-  private:
-    char buf_[256];
-    char* at_ = buf_;
-};
 
 void WriteIdentity(std::string& out, const ServiceRow& s, int32_t n, bool lower) {
     const char* digits = lower ? kLowerDigits : kUpperDigits;
