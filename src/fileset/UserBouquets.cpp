@@ -735,10 +735,19 @@ std::optional<std::vector<int>> MarkerStarts(const FileSet& set, BouquetKind kin
         if (!byNumber.emplace(root.child(i).data.Number, i).second) return std::nullopt;
     }
     std::vector<int> count(root.size(), 0);
-    for (const EntryRow& e : set.entries(kind).rows()) {
-        if (e.T != kEntryMarker) continue;
-        auto it = byNumber.find(e.SetNr);
-        if (it != byNumber.end() && !GroupWritten(set, root.child(it->second), e)) ++count[it->second];
+    const EntryTable& table = set.entries(kind);
+    if (set.cdsAlt.size() == 0) {
+        // No marker is written as a group: the set index counts them.
+        for (size_t i = 0; i < root.size(); ++i) {
+            const int32_t number = root.child(i).data.Number;
+            count[i] = static_cast<int>(table.countOfSet(number) - table.numberedCount(number));
+        }
+    } else {
+        for (const EntryRow& e : table.rows()) {
+            if (e.T != kEntryMarker) continue;
+            auto it = byNumber.find(e.SetNr);
+            if (it != byNumber.end() && !GroupWritten(set, root.child(it->second), e)) ++count[it->second];
+        }
     }
     std::vector<int> starts(root.size());
     for (size_t i = 0; i < root.size(); ++i) {

@@ -136,10 +136,18 @@ namespace {
 
 // The v4 fixture set with 400 more services and 60 generated TV bouquets of 170 entries around its
 // own: services, renamed entries, markers, streams of types 4097 and 5002, entries of missing
-// services; every tenth with a group in an alternatives file of its own, one naming a nested
-// bouquet, and a file no index names (the clean-up removes it).
-void WriteLargeSet(const fs::path& dir) {
+// services; with groups, every tenth with a group in an alternatives file of its own; one naming a
+// nested bouquet, and a file no index names (the clean-up removes it).
+void WriteLargeSet(const fs::path& dir, bool groups = true) {
     test::CopyFolder(test::FixturePath("v4"), dir);
+    if (!groups) {
+        // The fixture's own group goes too.
+        std::string favourites = ReadFile(dir / "userbouquet.favourites.tv");
+        const size_t at = favourites.find("#SERVICE 1:134:");
+        favourites.erase(at, favourites.find('\n', at) + 1 - at);
+        WriteFile(dir / "userbouquet.favourites.tv", favourites);
+        fs::remove(dir / "alternatives.news.tv");
+    }
     std::string lamedb = ReadFile(dir / "lamedb");
     std::string more;
     char line[128];
@@ -180,7 +188,7 @@ void WriteLargeSet(const fs::path& dir) {
                     text += line;
             }
         }
-        if (f % 10 == 4) {
+        if (groups && f % 10 == 4) {
             const std::string group = "alternatives.g" + n + ".tv";
             text += "#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + group + "\" ORDER BY bouquet\r\n";
             WriteFile(dir / group, "#NAME Group " + n +
@@ -272,6 +280,16 @@ TEST(SaveSet, LargeSetSavedOnThreadsWritesWhatOneThreadWrites) {
         EXPECT_TRUE(one.files.count("alternatives.g54.tv"));
         EXPECT_TRUE(one.files.count("userbouquet.nested.tv"));
         EXPECT_EQ(one.files.count("userbouquet.orphan.tv"), 0u);
+    }
+    {
+        SCOPED_TRACE("without groups");
+        TempDir plain, a, b;
+        WriteLargeSet(plain.path(), false);
+        const Saved threads = OpenAndSave(plain.path(), a.path(), false);
+        const Saved one = OpenAndSave(plain.path(), b.path(), true);
+        ASSERT_TRUE(one.ok) << one.log;
+        ExpectSame(threads, one);
+        EXPECT_EQ(one.files.count("alternatives.g54.tv"), 0u);
     }
     {
         SCOPED_TRACE("into its own folder, twice");
