@@ -1,5 +1,7 @@
 #include "CleanUp.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <string>
@@ -29,14 +31,22 @@ bool Matches(std::string_view name, std::string_view prefix, std::string_view su
     return name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
 }
 
-// Regular files of the folder, sorted; empty when it cannot be listed.
+// Regular files of the folder (also through a link), sorted; empty when it cannot be listed.
 std::vector<std::string> ListFiles(const SetFolder& folder) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder.dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fec;
-        if (it->is_regular_file(fec)) names.push_back(it->path().filename().string());
+    DIR* dir = ::opendir(folder.dir().c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) names.emplace_back(name);
     }
+    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -96,6 +106,7 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui, const 
     };
     const bool tv = present("bouquets.tv"), radio = present("bouquets.radio");
     std::string named;  // every name met, joined: a file counts as named when it occurs in it
+    std::unordered_set<std::string> exactly;  // the same, each on its own: most files are one
     std::vector<std::string> toRead;
     if (tv) toRead.emplace_back("bouquets.tv");
     if (radio) toRead.emplace_back("bouquets.radio");
@@ -108,6 +119,7 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui, const 
             if (!held) read = NamedFiles(folder.read(toRead[i]));
             for (const std::string& n : held ? *held : read) {
                 named += n;
+                exactly.insert(n);
                 if (seen.insert(n).second && present(n)) toRead.push_back(n);
             }
         } catch (const IoError& e) {
@@ -121,7 +133,8 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui, const 
         const bool tvFile = tv && (Matches(f, "userbouquet.", ".tv") || Matches(f, "alternatives.", ".tv"));
         const bool radioFile =
             radio && (Matches(f, "userbouquet.", ".radio") || Matches(f, "alternatives.", ".radio"));
-        if ((tvFile || radioFile) && named.find(f) == std::string::npos) cleaner.remove(f);
+        if ((tvFile || radioFile) && !exactly.count(f) && named.find(f) == std::string::npos)
+            cleaner.remove(f);
     }
 }
 
