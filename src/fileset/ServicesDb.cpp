@@ -849,21 +849,16 @@ int ReadServices(std::string_view content, std::string_view filename, FileSet& s
 }
 
 void RebuildTransponders(FileSet& set) {
-    set.cdsTSID.clear();
     const auto& rows = set.cdsSERV.rows();
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    auto byAceNr = [&](size_t a, size_t b) { return rows[a].servAceNr < rows[b].servAceNr; };
-    if (!std::is_sorted(order.begin(), order.end(), byAceNr))
-        std::stable_sort(order.begin(), order.end(), byAceNr);
-    // The services of a transponder mostly follow each other: the last one met needs no lookup.
-    std::optional<TransponderKey> last;
-    for (size_t i : order) {
-        const ServiceRow& s = rows[i];
+    TransponderKey last{};
+    bool any = false;
+    auto take = [&](const ServiceRow& s) {
+        // The services of a transponder mostly follow each other: the last one met needs no lookup.
         const TransponderKey key = s.transponderKey();
-        if (last && *last == key) continue;
+        if (any && last == key) return;
         last = key;
-        if (set.cdsTSID.find(key) >= 0) continue;
+        any = true;
+        if (set.cdsTSID.find(key) >= 0) return;
         TransponderRow t;
         t.tsidSTC = s.servSTC;
         t.tsidUniq = s.servUniq;
@@ -877,7 +872,22 @@ void RebuildTransponders(FileSet& set) {
         t.tsidExtra = s.servTrExtra;
         t.tsidRaw = s.servTrRaw;
         set.cdsTSID.append(std::move(t));
-    }
+    };
+    // The services are mostly in servAceNr order already: taken as they stand, in one pass, and
+    // again in that order only when one is out of it.
+    set.cdsTSID.clear();
+    size_t i = 0;
+    for (; i < rows.size() && (i == 0 || rows[i - 1].servAceNr <= rows[i].servAceNr); ++i)
+        take(rows[i]);
+    if (i == rows.size()) return;
+    set.cdsTSID.clear();
+    any = false;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return rows[a].servAceNr < rows[b].servAceNr; });
+    for (size_t k : order)
+        take(rows[k]);
 }
 
 std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
