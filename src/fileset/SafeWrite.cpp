@@ -222,8 +222,11 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
 
 namespace {
 
-PreparedFile PrepareParts(const SetFolder& folder, const FolderNames* names, std::string_view name,
-                          const std::string_view* parts, size_t count) {
+// The temporary file for folder/name with what write(fd) writes into it (false with errno set
+// when that fails); what write throws passes through, leaving no temporary file.
+template <class Write>
+PreparedFile PrepareWith(const SetFolder& folder, const FolderNames* names, std::string_view name,
+                         Write&& write) {
     PreparedFile p;
     p.name = std::string(name);
     if (!IsPlainFileName(name)) {
@@ -248,9 +251,14 @@ PreparedFile PrepareParts(const SetFolder& folder, const FolderNames* names, std
         return p;
     }
     if (keepMode) ::fchmod(fd, state.st.st_mode & 07777);
-    bool written = true;
-    for (size_t i = 0; written && i < count; ++i)
-        written = WriteAll(fd, parts[i]);
+    bool written = false;
+    try {
+        written = write(fd);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
+    }
     int err = errno;
     if (!written) {
         ::close(fd);
@@ -267,7 +275,27 @@ PreparedFile PrepareParts(const SetFolder& folder, const FolderNames* names, std
     return p;
 }
 
+PreparedFile PrepareParts(const SetFolder& folder, const FolderNames* names, std::string_view name,
+                          const std::string_view* parts, size_t count) {
+    return PrepareWith(folder, names, name, [&](int fd) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!WriteAll(fd, parts[i])) return false;
+        }
+        return true;
+    });
+}
+
 }  // namespace
+
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            size_t count, const std::function<std::string(size_t)>& piece) {
+    return PrepareWith(folder, &names, name, [&](int fd) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!WriteAll(fd, piece(i))) return false;
+        }
+        return true;
+    });
+}
 
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content) {
     return PrepareParts(folder, nullptr, name, &content, 1);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -87,6 +88,10 @@ PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, s
                             std::string_view content);
 PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
                             const std::vector<std::string>& parts);
+// The same for a content made in pieces while it is written: piece(i) for every i below count, in
+// order. What piece throws passes through, leaving no temporary file.
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            size_t count, const std::function<std::string(size_t)>& piece);
 bool CommitSetFile(const SetFolder& folder, PreparedFile& prepared, const FileSetOptions& options,
                    BackupSession& session, UiPort& ui, std::string* error);
 void DiscardPrepared(PreparedFile& prepared);

@@ -1,5 +1,7 @@
 #include "SaveQueue.h"
 
+#include <utility>
+
 namespace kestrova {
 
 SaveQueue::SaveQueue(const SetFolder& folder, size_t threads) : folder_(folder), names_(folder) {
@@ -27,21 +29,50 @@ size_t SaveQueue::add(std::string name, std::string content) {
 }
 
 size_t SaveQueue::add(std::string name, std::vector<std::string> parts) {
+    File f;
+    f.name = std::move(name);
+    f.parts = std::move(parts);
+    return push(std::move(f));
+}
+
+size_t SaveQueue::add(std::string name, size_t count, std::function<std::string(size_t)> piece) {
+    File f;
+    f.name = std::move(name);
+    f.pieces = count;
+    f.piece = std::move(piece);
+    return push(std::move(f));
+}
+
+size_t SaveQueue::push(File file) {
     size_t number;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         number = files_.size();
-        files_.push_back(File{std::move(name), std::move(parts), {}, State::Waiting});
+        files_.push_back(std::move(file));
         if (idleWriters_ == 0) return number;
     }
     changed_.notify_all();
     return number;
 }
 
+void SaveQueue::write(File& f) {
+    try {
+        f.prepared = f.piece ? PrepareSetFile(folder_, names_, f.name, f.pieces, f.piece)
+                             : PrepareSetFile(folder_, names_, f.name, f.parts);
+    } catch (...) {
+        f.thrown = std::current_exception();
+    }
+    f.parts = std::vector<std::string>();
+    f.piece = nullptr;
+}
+
 size_t SaveQueue::addWritten(std::string name, std::string_view content) {
-    PreparedFile prepared = PrepareSetFile(folder_, names_, name, content);
+    File f;
+    f.prepared = PrepareSetFile(folder_, names_, name, content);
+    f.name = std::move(name);
+    f.state = State::Written;
     std::lock_guard<std::mutex> lock(mutex_);
-    files_.push_back(File{std::move(name), {}, std::move(prepared), State::Written});
+    files_.push_back(std::move(f));
     return files_.size() - 1;
 }
 
@@ -63,10 +94,8 @@ void SaveQueue::work() {
         File& f = files_[next_++];  // deque elements stay where they are while others are added
         f.state = State::Writing;
         lock.unlock();
-        PreparedFile prepared = PrepareSetFile(folder_, names_, f.name, f.parts);
-        f.parts = std::vector<std::string>();
+        write(f);
         lock.lock();
-        f.prepared = std::move(prepared);
         f.state = State::Written;
         if (putWaiting_) changed_.notify_all();
     }
@@ -85,10 +114,8 @@ bool SaveQueue::put(size_t file, const FileSetOptions& options, BackupSession& s
         // No writer has taken it: written here.
         f.state = State::Writing;
         lock.unlock();
-        PreparedFile prepared = PrepareSetFile(folder_, names_, f.name, f.parts);
-        f.parts = std::vector<std::string>();
+        write(f);
         lock.lock();
-        f.prepared = std::move(prepared);
         f.state = State::Written;
     }
     if (f.state != State::Written) {
@@ -97,6 +124,7 @@ bool SaveQueue::put(size_t file, const FileSetOptions& options, BackupSession& s
         putWaiting_ = false;
     }
     lock.unlock();
+    if (f.thrown) std::rethrow_exception(std::exchange(f.thrown, nullptr));
     return CommitSetFile(folder_, f.prepared, options, session, ui, error);
 }
 

@@ -8,6 +8,8 @@
 // (addWritten), so that files made on a few threads are written on them too.
 #include <condition_variable>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -32,6 +34,9 @@ class SaveQueue {
     size_t add(std::string name, std::string content);
     // The same for a content made in parts, written one after the other.
     size_t add(std::string name, std::vector<std::string> parts);
+    // The same for a content made in pieces while it is written: piece(i) for every i below count,
+    // in order, on the thread that writes the file. What piece throws, put() throws.
+    size_t add(std::string name, size_t count, std::function<std::string(size_t)> piece);
     // Writes the file's temporary file on the calling thread, which may be any thread, and takes it.
     size_t addWritten(std::string name, std::string_view content);
     // Whether the file's temporary file is written (put() would not wait).
@@ -48,8 +53,13 @@ class SaveQueue {
         std::vector<std::string> parts;
         PreparedFile prepared;
         State state = State::Waiting;
+        size_t pieces = 0;
+        std::function<std::string(size_t)> piece;
+        std::exception_ptr thrown;
     };
     size_t push(File file);
+    // Writes a waiting file's temporary file (outside the lock) and lets go of its content.
+    void write(File& f);
     // The first file waiting for a writer, from next_ on; files_.size() when there is none.
     size_t nextWaiting();
     void work();

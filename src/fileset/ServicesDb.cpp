@@ -890,14 +890,24 @@ void RebuildTransponders(FileSet& set) {
         take(rows[k]);
 }
 
-std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
-                                              const WriteStamp& stamp) {
-    const int version = set.SettingsVersion == 2 || set.SettingsVersion == 3 ? set.SettingsVersion : 4;
-    const auto& tps = set.cdsTSID.rows();
+ServicesPieces::ServicesPieces(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp,
+                               size_t count)
+    : set_(set),
+      stamp_(stamp),
+      version_(set.SettingsVersion == 2 || set.SettingsVersion == 3 ? set.SettingsVersion : 4),
+      pliFormat_(options.PIDCacheFormat != "0"),
+      count_(std::max<size_t>(1, count)) {
     const auto& svs = set.cdsSERV.rows();
-    std::string out;
-    out.reserve(96 * tps.size() + 128 * svs.size() + 256);
+    order_.resize(svs.size());
+    std::iota(order_.begin(), order_.end(), size_t{0});
+    auto byAceNr = [&](size_t a, size_t b) { return svs[a].servAceNr < svs[b].servAceNr; };
+    if (!std::is_sorted(order_.begin(), order_.end(), byAceNr))
+        std::stable_sort(order_.begin(), order_.end(), byAceNr);
+}
 
+void ServicesPieces::writeTransponders(std::string& out) const {
+    const int version = version_;
+    const auto& tps = set_.cdsTSID.rows();
     out.append("eDVB services /");
     AppendDec(out, version);
     out.append("/\ntransponders\n");
@@ -917,13 +927,13 @@ std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetO
             return std::tie(x.tsidUniq, x.tsidTsid, x.tsidNid) < std::tie(y.tsidUniq, y.tsidTsid, y.tsidNid);
         });
     }
-    const bool cable = set.SatCable == "c";
+    const bool cable = set_.SatCable == "c";
     for (size_t i : order)
         WriteTransponder(out, tps[i], version, cable);
     // Then those no service uses, in the same order; one a service carries again is written above.
     std::vector<const TransponderRow*> unused;
-    for (const TransponderRow& t : set.unusedTransponders.rows()) {
-        if (set.cdsTSID.find(t.key()) < 0) unused.push_back(&t);
+    for (const TransponderRow& t : set_.unusedTransponders.rows()) {
+        if (set_.cdsTSID.find(t.key()) < 0) unused.push_back(&t);
     }
     std::stable_sort(unused.begin(), unused.end(), [&](const TransponderRow* x, const TransponderRow* y) {
         return version == 4 ? std::tie(x->tsidUniq, x->tsidNid, x->tsidTsid) <
@@ -934,52 +944,53 @@ std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetO
     for (const TransponderRow* t : unused)
         WriteTransponder(out, *t, version, cable);
     out.append("end\nservices\n");
+}
 
-    order.resize(svs.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    auto byAceNr = [&](size_t a, size_t b) { return svs[a].servAceNr < svs[b].servAceNr; };
-    if (!std::is_sorted(order.begin(), order.end(), byAceNr))
-        std::stable_sort(order.begin(), order.end(), byAceNr);
-    const bool pliFormat = options.PIDCacheFormat != "0";
-    // Room for blocks [from, to): the fixed fields and items never take more than kBlockFixed bytes.
+std::string ServicesPieces::piece(size_t i) const {
+    const auto& svs = set_.cdsSERV.rows();
+    const size_t n = order_.size();
+    const size_t from = n * i / count_, to = n * (i + 1) / count_;
+    std::string out;
+    // Room for the blocks: the fixed fields and items never take more than kBlockFixed bytes.
     constexpr size_t kBlockFixed = 256;
-    auto bound = [&](size_t from, size_t to) {
-        size_t bytes = 0;
-        for (size_t k = from; k < to; ++k) {
-            const ServiceRow& s = svs[order[k]];
-            bytes += kBlockFixed + s.servIdExtra.size() + s.servName.size() + s.servPackage.size() +
-                     s.servExtra.size();
-        }
-        return bytes;
-    };
-    auto writeBlocks = [&](std::string& to, size_t from, size_t end) {
-        for (size_t k = from; k < end; ++k) {
-            const ServiceRow& s = svs[order[k]];
-            WriteIdentity(to, s, static_cast<int32_t>(k), version == 4);
-            to.append(s.servName);
-            to.push_back('\n');
-            if (version == 4)
-                WriteDataV4(to, s, pliFormat);
-            else
-                WriteDataV3(to, s);
-        }
-    };
+    size_t bytes = i + 1 == count_ ? 64 : 0;  // the end of the file
+    if (i == 0) bytes += 96 * set_.cdsTSID.size() + 96 * set_.unusedTransponders.rows().size() + 64;
+    for (size_t k = from; k < to; ++k) {
+        const ServiceRow& s = svs[order_[k]];
+        bytes += kBlockFixed + s.servIdExtra.size() + s.servName.size() + s.servPackage.size() +
+                 s.servExtra.size();
+    }
+    out.reserve(bytes);
+    if (i == 0) writeTransponders(out);
+    for (size_t k = from; k < to; ++k) {
+        const ServiceRow& s = svs[order_[k]];
+        WriteIdentity(out, s, static_cast<int32_t>(k), version_ == 4);
+        out.append(s.servName);
+        out.push_back('\n');
+        if (version_ == 4)
+            WriteDataV4(out, s, pliFormat_);
+        else
+            WriteDataV3(out, s);
+    }
+    if (i + 1 == count_) {
+        out.append("end\n");
+        out.append(FooterLine(stamp_));
+        out.push_back('\n');
+    }
+    return out;
+}
+
+size_t ServicesPieces::threadsFor(const FileSet& set) {
+    return detail::gOneThread ? 1 : ShareThreads(set.cdsSERV.size(), 4096);
+}
+
+std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
+                                              const WriteStamp& stamp) {
     // A large set's blocks are written in shares on a few threads and joined in order.
-    const size_t n = order.size();
-    const size_t threads = detail::gOneThread ? 1 : ShareThreads(n, 4096);
+    const size_t threads = ServicesPieces::threadsFor(set);
+    const ServicesPieces pieces(set, options, stamp, threads);
     std::vector<std::string> parts(threads);
-    parts[0] = std::move(out);
-    RunShares(threads, [&](size_t t) {
-        const size_t from = n * t / threads, to = n * (t + 1) / threads;
-        std::string& part = parts[t];
-        // The end of the file goes into the last share's room.
-        part.reserve(part.size() + bound(from, to) + (t + 1 == threads ? 64 : 0));
-        writeBlocks(part, from, to);
-    });
-    std::string& last = parts.back();
-    last.append("end\n");
-    last.append(FooterLine(stamp));
-    last.push_back('\n');
+    RunShares(threads, [&](size_t t) { parts[t] = pieces.piece(t); });
     return parts;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -308,10 +309,54 @@ bool SetSession::save() {
     SaveProgress progress(ui_);
     const WriteStamp st = stamp();
 
-    write(set.ServFilename, ServicesContentParts(set, options_, st), [&] {
-        progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
-        ui_.logTr('i', "services saved in %", {set.Dir});
-    });
+    // A large kind's bouquet files are made and written on a few threads, each from the marker
+    // number it starts at, and put in place in order while the next ones are made.
+    int markers = 0;
+    const bool listed = set.SettingsVersion == 4;
+    using Makers = MadeInOrder<std::vector<MadeFile>>;
+    auto startMakers = [&](BouquetKind kind) -> std::unique_ptr<Makers> {
+        const size_t threads = detail::gOneThread ? 1 : ShareThreads(set.entries(kind).size(), 4096);
+        if (threads <= 1) return nullptr;
+        std::optional<std::vector<int>> starts = MarkerStarts(set, kind, markers);
+        if (!starts) return nullptr;
+        // The indexes the makers look into are built before they are shared.
+        set.entries(kind).countOfSet(0);
+        set.cdsAlt.withKey(ServiceKey{});
+        const BouquetRoot& root = set.tree.root(kind);
+        return std::make_unique<Makers>(
+            root.size(), threads, [&, kind, starts = std::move(*starts)](size_t i) {
+                std::vector<MadeFile> files;
+                auto add = [&](const std::string& name, std::string content) {
+                    std::vector<std::string> named;
+                    if (listed) named = WrittenLists::namedIn(content);
+                    files.push_back(MadeFile{name, queue.addWritten(name, content), std::move(named)});
+                };
+                const BouquetNode& node = set.tree.root(kind).child(i);
+                int counter = starts[i];
+                std::vector<AltFileToWrite> groups;
+                add(node.data.FileName, UserBouquetContent(set, kind, node, counter, groups));
+                for (const AltFileToWrite& a : groups)
+                    add(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
+                return files;
+            });
+    };
+    // A large services file is made in pieces on a few threads and written as each is made.
+    const size_t serviceThreads = ServicesPieces::threadsFor(set);
+    auto pieces = std::make_shared<const ServicesPieces>(set, options_, st,
+                                                         serviceThreads > 1 ? 4 * serviceThreads : 1);
+    auto servicesMade = std::make_shared<MadeInOrder<std::string>>(
+        pieces->size(), serviceThreads, [pieces](size_t i) { return pieces->piece(i); });
+    steps.emplace_back(queue.add(set.ServFilename, pieces->size(),
+                                 [servicesMade](size_t i) { return servicesMade->take(i); }),
+                       [&] {
+                           progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
+                           ui_.logTr('i', "services saved in %", {set.Dir});
+                       });
+    servicesMade.reset();
+    // The TV bouquets are made while the services file is (their names are settled already, but
+    // in version 2).
+    const bool tvStarted = set.SettingsVersion != 2;
+    std::unique_ptr<Makers> tvMade = tvStarted ? startMakers(BouquetKind::TV) : nullptr;
 
     // The version-2 file names are settled before the lock file names them, once the services
     // file is in place.
@@ -332,7 +377,6 @@ bool SetSession::save() {
         progress.advance(set.cdsFBQ.size());
     };
 
-    int markers = 0;
     for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio}) {
         BouquetRoot& root = set.tree.root(kind);
         auto logSaved = [&, kind](const BouquetNode& node) {
@@ -344,34 +388,12 @@ bool SetSession::save() {
                           {bouquet->text, set.Dir});
             };
         };
-        // A large kind's bouquet files are made and written on a few threads, each from the marker
-        // number it starts at, and put in place here in order while the next ones are made.
-        const size_t threads = detail::gOneThread ? 1 : ShareThreads(set.entries(kind).size(), 4096);
-        std::optional<std::vector<int>> starts;
-        if (threads > 1) starts = MarkerStarts(set, kind, markers);
-        if (starts) {
-            // The indexes the makers look into are built before they are shared.
-            set.entries(kind).countOfSet(0);
-            set.cdsAlt.withKey(ServiceKey{});
-            const bool listed = set.SettingsVersion == 4;
+        std::unique_ptr<Makers> made =
+            kind == BouquetKind::TV && tvStarted ? std::move(tvMade) : startMakers(kind);
+        if (made) {
             bool allPlaced = true;
-            MadeInOrder<std::vector<MadeFile>> made(root.size(), threads, [&](size_t i) {
-                std::vector<MadeFile> files;
-                auto add = [&](const std::string& name, std::string content) {
-                    std::vector<std::string> named;
-                    if (listed) named = WrittenLists::namedIn(content);
-                    files.push_back(MadeFile{name, queue.addWritten(name, content), std::move(named)});
-                };
-                int counter = (*starts)[i];
-                std::vector<AltFileToWrite> groups;
-                add(root.child(i).data.FileName,
-                    UserBouquetContent(set, kind, root.child(i), counter, groups));
-                for (const AltFileToWrite& a : groups)
-                    add(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
-                return files;
-            });
             for (size_t i = 0; i < root.size(); ++i) {
-                for (MadeFile& f : made.take(i)) {
+                for (MadeFile& f : made->take(i)) {
                     if (listed) written.add(f.name, std::move(f.named));
                     steps.emplace_back(f.number, nullptr);
                 }
@@ -381,7 +403,7 @@ bool SetSession::save() {
                     break;
                 }
             }
-            made.stop();
+            made->stop();
             if (!allPlaced) return fail();
         } else {
             for (size_t i = 0; i < root.size(); ++i) {

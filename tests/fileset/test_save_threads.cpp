@@ -11,6 +11,7 @@
 
 #include "MadeInOrder.h"
 #include "SaveQueue.h"
+#include "ServicesDb.h"
 #include "SetSession.h"
 #include "TestSupport.h"
 
@@ -96,6 +97,54 @@ TEST(SaveQueue, FilesWrittenOnOtherThreadsGoInPlaceInTheOrderTheyArePut) {
         EXPECT_FALSE(fs::exists(dir.path() / "w6"));
         EXPECT_FALSE(fs::exists(dir.path() / "a1"));
         EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+    }
+}
+
+TEST(SaveQueue, AFileMadeInPiecesIsWrittenAsTheyAreMadeAndWhatAPieceThrowsReachesPut) {
+    for (size_t writers : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(writers);
+        TempDir dir;
+        SetFolder folder(dir.str());
+        ScriptedUi ui;
+        BackupSession session;
+        std::string error;
+        {
+            SaveQueue queue(folder, writers);
+            const size_t good = queue.add(
+                "pieces", 5, [](size_t i) { return std::string(i == 2 ? 0 : 3000, char('a' + i)); });
+            const size_t bad = queue.add("thrown", 4, [](size_t i) -> std::string {
+                if (i == 2) throw std::runtime_error("piece 2");
+                return "x";
+            });
+            ASSERT_TRUE(queue.put(good, FileSetOptions{}, session, ui, &error)) << error;
+            EXPECT_THROW(queue.put(bad, FileSetOptions{}, session, ui, &error), std::runtime_error);
+        }
+        EXPECT_EQ(ReadFile(dir.path() / "pieces"), std::string(3000, 'a') + std::string(3000, 'b') +
+                                                       std::string(3000, 'd') + std::string(3000, 'e'));
+        EXPECT_FALSE(fs::exists(dir.path() / "thrown"));
+        EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+    }
+}
+
+TEST(ServicesPieces, JoinedInOrderAreTheServicesFile) {
+    FileSetOptions options;
+    ScriptedUi ui;
+    FileSet set;
+    const std::string lamedb = ReadFile(test::FixturePath("v4") / "lamedb");
+    ASSERT_EQ(ReadServices(lamedb, "lamedb", set, false, options, ui), 0) << ui.logText();
+    ASSERT_EQ(set.cdsSERV.size(), 6u);
+    const WriteStamp stamp{"1.2.3.4", std::chrono::system_clock::time_point{}};
+    const std::string whole = ServicesContent(set, options, stamp);
+    EXPECT_EQ(whole.substr(0, whole.find("Edited with")), lamedb.substr(0, lamedb.find("Edited with")));
+    // More pieces than services: some hold no service at all.
+    for (size_t count : {size_t{1}, size_t{2}, size_t{4}, size_t{9}}) {
+        SCOPED_TRACE(count);
+        const ServicesPieces pieces(set, options, stamp, count);
+        ASSERT_EQ(pieces.size(), count);
+        std::string joined;
+        for (size_t i = 0; i < count; ++i)
+            joined += pieces.piece(i);
+        EXPECT_EQ(joined, whole);
     }
 }
 
