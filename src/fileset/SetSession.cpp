@@ -1,6 +1,5 @@
 #include "SetSession.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
