@@ -222,6 +222,45 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
 
 namespace {
 
+// The backup rule's link of a regular file that is to be replaced, under a temporary name.
+void PrepareBackup(const SetFolder& folder, const FolderNames& names, const std::filesystem::path& file,
+                   PreparedFile& p) {
+    auto exists = [&](const std::string& n) { return names.mayExist(n) && EntryExists(folder.path(n)); };
+    p.backupMade = true;
+    p.toBak = exists(p.name + "_org");
+    p.bakExisted = p.toBak && exists(p.name + "_bak");
+    if (!LinkOrCopyToTemp(folder, file, p.st, p.backupTmp, p.backupFailed)) {
+        p.backupErr = errno;
+        p.backupTmp.clear();
+    }
+}
+
+void DiscardBackup(PreparedFile& p) {
+    if (!p.backupTmp.empty()) ::unlink(p.backupTmp.c_str());
+    p.backupTmp.clear();
+    p.backupMade = false;
+}
+
+// The backup rule with the link PrepareBackup made: moved into place as BackupKnownFile would.
+bool CommitBackup(const SetFolder& folder, PreparedFile& p, BackupSession& session, UiPort& ui,
+                  std::string* error) {
+    const std::string& name = p.name;
+    if (p.backupTmp.empty()) return BackupFailed(folder, name, p.backupFailed, p.backupErr, ui, error);
+    const std::string target = name + (p.toBak ? "_bak" : "_org");
+    const std::filesystem::path dest = folder.path(target);
+    const std::filesystem::path tmp = std::move(p.backupTmp);
+    p.backupTmp.clear();
+    if (::rename(tmp.c_str(), dest.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        return BackupFailed(folder, name, dest, e, ui, error);
+    }
+    if (p.bakExisted) ui.logTr('i', "% deleted from %", {name + "_bak", folder.dir()});
+    ui.logTr('i', "% renamed to % in %", {name, target, folder.dir()});
+    session.markDone(name);
+    return true;
+}
+
 // The temporary file for folder/name with what write(fd) writes into it (false with errno set
 // when that fails); what write throws passes through, leaving no temporary file.
 template <class Write>
@@ -271,6 +310,7 @@ PreparedFile PrepareWith(const SetFolder& folder, const FolderNames* names, std:
         SetError(&p.error, file, err);
         return p;
     }
+    if (names && names->withBackups && keepMode) PrepareBackup(folder, *names, file, p);
     p.tmp = std::move(tmp);
     return p;
 }
@@ -318,7 +358,7 @@ PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, s
     return PrepareParts(folder, &names, name, views.data(), views.size());
 }
 
-FolderNames::FolderNames(const SetFolder& folder) {
+FolderNames::FolderNames(const SetFolder& folder, bool backups) : withBackups(backups) {
     DIR* dir = ::opendir(folder.dir().c_str());
     if (!dir) return;
     std::vector<size_t> ends;
@@ -346,6 +386,7 @@ bool FolderNames::mayExist(std::string_view name) const {
 bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOptions& options,
                    BackupSession& session, UiPort& ui, std::string* error) {
     if (p.tmp.empty()) {
+        DiscardBackup(p);
         if (error) *error = p.error;
         return false;
     }
@@ -356,8 +397,12 @@ bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOption
     state.found = p.found;
     state.err = p.statError;
     state.st = p.st;
-    const bool backedUp = options.DeleteBackup || session.done(p.name) ||
-                          BackupKnownFile(folder, p.name, file, state, session, ui, error);
+    bool backedUp = options.DeleteBackup || session.done(p.name);
+    if (!backedUp && p.backupMade)
+        backedUp = CommitBackup(folder, p, session, ui, error);
+    else if (!backedUp)
+        backedUp = BackupKnownFile(folder, p.name, file, state, session, ui, error);
+    DiscardBackup(p);
     if (!backedUp) {
         ::unlink(tmp.c_str());
         return false;
@@ -375,6 +420,7 @@ bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOption
 void DiscardPrepared(PreparedFile& p) {
     if (!p.tmp.empty()) ::unlink(p.tmp.c_str());
     p.tmp.clear();
+    DiscardBackup(p);
 }
 
 bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,

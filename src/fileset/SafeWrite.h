@@ -62,6 +62,13 @@ struct PreparedFile {
     bool found = false;  // what stat said of the file before it was replaced
     int statError = 0;
     struct stat st {};
+    // The backup rule's link (or copy) of the file, made beside the temporary file so that only
+    // its rename is left for CommitSetFile; the backup's target as it was then.
+    bool backupMade = false;
+    std::filesystem::path backupTmp;  // empty when making it failed: backupFailed, backupErr say why
+    std::filesystem::path backupFailed;
+    int backupErr = 0;
+    bool toBak = false, bakExisted = false;
 };
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content);
 // The same for a content made in parts, written one after the other.
@@ -73,7 +80,9 @@ PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name,
 // not be listed, every name is asked about.
 class FolderNames {
   public:
-    explicit FolderNames(const SetFolder& folder);
+    // withBackups: the files found get their backup's link made with their temporary files.
+    explicit FolderNames(const SetFolder& folder, bool withBackups = false);
+    const bool withBackups;
     FolderNames(const FolderNames&) = delete;  // the set looks into bytes_
     FolderNames& operator=(const FolderNames&) = delete;
     bool mayExist(std::string_view name) const;

@@ -4,7 +4,8 @@
 
 namespace kestrova {
 
-SaveQueue::SaveQueue(const SetFolder& folder, size_t threads) : folder_(folder), names_(folder) {
+SaveQueue::SaveQueue(const SetFolder& folder, size_t threads, bool backups)
+    : folder_(folder), names_(folder, backups) {
     threads_.reserve(threads);
     for (size_t t = 0; t < threads; ++t)
         threads_.emplace_back([this] { work(); });

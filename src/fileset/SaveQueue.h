@@ -23,8 +23,9 @@ namespace kestrova {
 class SaveQueue {
   public:
     // threads 0: each file is written when it is put in place. The folder's names are listed
-    // once here: a name it did not hold is taken as missing.
-    SaveQueue(const SetFolder& folder, size_t threads);
+    // once here: a name it did not hold is taken as missing. With backups, the backup rule's link
+    // of a file that is there is made with its temporary file, leaving only its rename to put().
+    SaveQueue(const SetFolder& folder, size_t threads, bool backups = true);
     // Removes the temporary files of what was not put in place.
     ~SaveQueue();
     SaveQueue(const SaveQueue&) = delete;

@@ -271,7 +271,8 @@ bool SetSession::save() {
     };
     // The files go to their temporary files on writer threads while the next contents are made,
     // and are put in place here, one after the other in this order; then comes what follows each.
-    SaveQueue queue(folder, set.SettingsVersion == 2 || detail::gOneThread ? 0 : kSaveWriterThreads);
+    SaveQueue queue(folder, set.SettingsVersion == 2 || detail::gOneThread ? 0 : kSaveWriterThreads,
+                    !options_.DeleteBackup);
     std::vector<std::pair<size_t, std::function<void()>>> steps;
     size_t placed = 0;
     // Puts in place what is written (or every file, waiting for them), in order.

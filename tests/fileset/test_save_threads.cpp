@@ -32,6 +32,12 @@ std::vector<std::string> TempFilesIn(const fs::path& dir) {
     return names;
 }
 
+std::string WithDir(std::string text, const std::string& dir) {
+    for (size_t at; (at = text.find(dir)) != std::string::npos;)
+        text.replace(at, dir.size(), "DIR");
+    return text;
+}
+
 std::map<std::string, std::string> FilesOf(const fs::path& dir) {
     std::map<std::string, std::string> m;
     for (auto& e : fs::directory_iterator(dir)) {
@@ -123,6 +129,69 @@ TEST(SaveQueue, AFileMadeInPiecesIsWrittenAsTheyAreMadeAndWhatAPieceThrowsReache
                                                        std::string(3000, 'd') + std::string(3000, 'e'));
         EXPECT_FALSE(fs::exists(dir.path() / "thrown"));
         EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+    }
+}
+
+// The backup rule's link made beside the temporary file gives what WriteSetFile gives, in every
+// state of the backups, a failing one included.
+TEST(SaveQueue, BackupsMadeWithTheTemporaryFilesAreThoseOfWriteSetFile) {
+    struct Result {
+        bool ok = false;
+        std::string error, log;
+        std::map<std::string, std::string> files;
+    };
+    const struct {
+        const char* state;
+        std::vector<std::string> files;  // "f_bak/" is a folder
+        bool deleteBackup;
+    } cases[] = {
+        {"new", {}, false},
+        {"first backup", {"f"}, false},
+        {"second backup", {"f", "f_org"}, false},
+        {"third backup", {"f", "f_org", "f_bak"}, false},
+        {"failing backup", {"f", "f_org", "f_bak/"}, false},
+        {"no backups", {"f", "f_org"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        auto run = [&](int how) {
+            TempDir dir;
+            for (const std::string& f : c.files) {
+                if (f.ends_with("/"))
+                    fs::create_directory(dir.path() / f.substr(0, f.size() - 1));
+                else
+                    WriteFile(dir.path() / f, "old " + f);
+            }
+            SetFolder folder(dir.str());
+            FileSetOptions options;
+            options.DeleteBackup = c.deleteBackup;
+            ScriptedUi ui;
+            BackupSession session;
+            Result r;
+            if (how == 0) {
+                r.ok = WriteSetFile(folder, "f", "new", options, session, ui, &r.error);
+            } else {
+                SaveQueue queue(folder, how == 1 ? 0 : 1, !options.DeleteBackup);
+                r.ok = queue.put(queue.add("f", std::string("new")), options, session, ui, &r.error);
+            }
+            r.error = WithDir(r.error, dir.str());
+            r.log = WithDir(ui.logText(), dir.str());
+            r.files = FilesOf(dir.path());
+            EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+            return r;
+        };
+        const Result plain = run(0);
+        for (int how : {1, 2}) {
+            const Result queued = run(how);
+            EXPECT_EQ(queued.ok, plain.ok);
+            EXPECT_EQ(queued.error, plain.error);
+            EXPECT_EQ(queued.log, plain.log);
+            EXPECT_EQ(queued.files, plain.files);
+        }
+        if (std::string(c.state) == "failing backup") {
+            EXPECT_FALSE(plain.ok);
+            EXPECT_EQ(plain.files.at("f"), "old f");
+        }
     }
 }
 
@@ -264,12 +333,6 @@ struct Saved {
     std::string box;     // the last box shown
     std::string folder;  // where it was saved
 };
-
-std::string WithDir(std::string text, const std::string& dir) {
-    for (size_t at; (at = text.find(dir)) != std::string::npos;)
-        text.replace(at, dir.size(), "DIR");
-    return text;
-}
 
 // Opens the set in `in`, then saves it into `out` (save-as), or, with `out` empty, into its own
 // folder twice (backups and the clean-up run).
