@@ -1,5 +1,7 @@
 #include "CleanUp.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <string>
@@ -29,31 +31,40 @@ bool Matches(std::string_view name, std::string_view prefix, std::string_view su
     return name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix);
 }
 
-// Regular files of the folder, sorted; empty when it cannot be listed.
+// Regular files of the folder (also through a link), sorted; empty when it cannot be listed.
 std::vector<std::string> ListFiles(const SetFolder& folder) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder.dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fec;
-        if (it->is_regular_file(fec)) names.push_back(it->path().filename().string());
+    DIR* dir = ::opendir(folder.dir().c_str());
+    if (!dir) return names;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool regular = e->d_type == DT_REG;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            regular = ::fstatat(::dirfd(dir), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) names.emplace_back(name);
     }
+    ::closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-// The names in "BOUQUET " + Q + name + Q of each line (one per line, the first).
+// The names in "BOUQUET " + Q + name + Q of each line (one per line, the first). The mark is
+// looked for in the whole text, as it holds no line end.
 std::vector<std::string> NamedFiles(std::string_view content) {
     constexpr std::string_view kMark = "BOUQUET \"";
     std::vector<std::string> names;
-    LineReader lines(content);
-    std::string_view line;
-    while (lines.next(line)) {
-        size_t at = line.find(kMark);
-        if (at == std::string_view::npos) continue;
-        std::string_view rest = line.substr(at + kMark.size());
+    for (size_t at = content.find(kMark); at != std::string_view::npos;) {
+        const size_t from = at + kMark.size();
+        const size_t lineEnd = std::min(content.find('\n', from), content.size());
+        std::string_view rest = content.substr(from, lineEnd - from);
+        if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
         // Without a closing quote the rest of the line counts: it can only keep more files.
         std::string_view name = rest.substr(0, rest.find('"'));
         if (!name.empty()) names.emplace_back(name);
+        at = lineEnd < content.size() ? content.find(kMark, lineEnd + 1) : std::string_view::npos;
     }
     return names;
 }
@@ -95,6 +106,7 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui, const 
     };
     const bool tv = present("bouquets.tv"), radio = present("bouquets.radio");
     std::string named;  // every name met, joined: a file counts as named when it occurs in it
+    std::unordered_set<std::string> exactly;  // the same, each on its own: most files are one
     std::vector<std::string> toRead;
     if (tv) toRead.emplace_back("bouquets.tv");
     if (radio) toRead.emplace_back("bouquets.radio");
@@ -107,6 +119,7 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui, const 
             if (!held) read = NamedFiles(folder.read(toRead[i]));
             for (const std::string& n : held ? *held : read) {
                 named += n;
+                exactly.insert(n);
                 if (seen.insert(n).second && present(n)) toRead.push_back(n);
             }
         } catch (const IoError& e) {
@@ -120,7 +133,8 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui, const 
         const bool tvFile = tv && (Matches(f, "userbouquet.", ".tv") || Matches(f, "alternatives.", ".tv"));
         const bool radioFile =
             radio && (Matches(f, "userbouquet.", ".radio") || Matches(f, "alternatives.", ".radio"));
-        if ((tvFile || radioFile) && named.find(f) == std::string::npos) cleaner.remove(f);
+        if ((tvFile || radioFile) && !exactly.count(f) && named.find(f) == std::string::npos)
+            cleaner.remove(f);
     }
 }
 
@@ -128,6 +142,14 @@ void RemoveUnnamed(const SetFolder& folder, Cleaner& cleaner, UiPort& ui, const 
 
 void WrittenLists::add(std::string_view name, std::string_view content) {
     named_[std::string(name)] = NamedFiles(content);
+}
+
+void WrittenLists::add(std::string_view name, std::vector<std::string> named) {
+    named_[std::string(name)] = std::move(named);
+}
+
+std::vector<std::string> WrittenLists::namedIn(std::string_view content) {
+    return NamedFiles(content);
 }
 
 const std::vector<std::string>* WrittenLists::find(const std::string& name) const {

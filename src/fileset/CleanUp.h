@@ -22,6 +22,9 @@ namespace kestrova {
 class WrittenLists {
   public:
     void add(std::string_view name, std::string_view content);
+    // The same with the names namedIn found in its content, on any thread.
+    void add(std::string_view name, std::vector<std::string> named);
+    static std::vector<std::string> namedIn(std::string_view content);
     const std::vector<std::string>* find(const std::string& name) const;
 
   private:

@@ -1,5 +1,6 @@
 #include "SafeWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,8 +222,50 @@ bool BackupFile(const SetFolder& folder, std::string_view name, const FileSetOpt
 
 namespace {
 
-PreparedFile PrepareParts(const SetFolder& folder, std::string_view name, const std::string_view* parts,
-                          size_t count) {
+// The backup rule's link of a regular file that is to be replaced, under a temporary name.
+void PrepareBackup(const SetFolder& folder, const FolderNames& names, const std::filesystem::path& file,
+                   PreparedFile& p) {
+    auto exists = [&](const std::string& n) { return names.mayExist(n) && EntryExists(folder.path(n)); };
+    p.backupMade = true;
+    p.toBak = exists(p.name + "_org");
+    p.bakExisted = p.toBak && exists(p.name + "_bak");
+    if (!LinkOrCopyToTemp(folder, file, p.st, p.backupTmp, p.backupFailed)) {
+        p.backupErr = errno;
+        p.backupTmp.clear();
+    }
+}
+
+void DiscardBackup(PreparedFile& p) {
+    if (!p.backupTmp.empty()) ::unlink(p.backupTmp.c_str());
+    p.backupTmp.clear();
+    p.backupMade = false;
+}
+
+// The backup rule with the link PrepareBackup made: moved into place as BackupKnownFile would.
+bool CommitBackup(const SetFolder& folder, PreparedFile& p, BackupSession& session, UiPort& ui,
+                  std::string* error) {
+    const std::string& name = p.name;
+    if (p.backupTmp.empty()) return BackupFailed(folder, name, p.backupFailed, p.backupErr, ui, error);
+    const std::string target = name + (p.toBak ? "_bak" : "_org");
+    const std::filesystem::path dest = folder.path(target);
+    const std::filesystem::path tmp = std::move(p.backupTmp);
+    p.backupTmp.clear();
+    if (::rename(tmp.c_str(), dest.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        return BackupFailed(folder, name, dest, e, ui, error);
+    }
+    if (p.bakExisted) ui.logTr('i', "% deleted from %", {name + "_bak", folder.dir()});
+    ui.logTr('i', "% renamed to % in %", {name, target, folder.dir()});
+    session.markDone(name);
+    return true;
+}
+
+// The temporary file for folder/name with what write(fd) writes into it (false with errno set
+// when that fails); what write throws passes through, leaving no temporary file.
+template <class Write>
+PreparedFile PrepareWith(const SetFolder& folder, const FolderNames* names, std::string_view name,
+                         Write&& write) {
     PreparedFile p;
     p.name = std::string(name);
     if (!IsPlainFileName(name)) {
@@ -230,7 +273,11 @@ PreparedFile PrepareParts(const SetFolder& folder, std::string_view name, const 
         return p;
     }
     const std::filesystem::path file = folder.path(name);
-    FileState state = StateOf(file);
+    FileState state;
+    if (names && !names->mayExist(name))
+        state.err = ENOENT;
+    else
+        state = StateOf(file);
     p.found = state.found;
     p.statError = state.err;
     p.st = state.st;
@@ -243,9 +290,14 @@ PreparedFile PrepareParts(const SetFolder& folder, std::string_view name, const 
         return p;
     }
     if (keepMode) ::fchmod(fd, state.st.st_mode & 07777);
-    bool written = true;
-    for (size_t i = 0; written && i < count; ++i)
-        written = WriteAll(fd, parts[i]);
+    bool written = false;
+    try {
+        written = write(fd);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
+    }
     int err = errno;
     if (!written) {
         ::close(fd);
@@ -258,25 +310,83 @@ PreparedFile PrepareParts(const SetFolder& folder, std::string_view name, const 
         SetError(&p.error, file, err);
         return p;
     }
+    if (names && names->withBackups && keepMode) PrepareBackup(folder, *names, file, p);
     p.tmp = std::move(tmp);
     return p;
 }
 
+PreparedFile PrepareParts(const SetFolder& folder, const FolderNames* names, std::string_view name,
+                          const std::string_view* parts, size_t count) {
+    return PrepareWith(folder, names, name, [&](int fd) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!WriteAll(fd, parts[i])) return false;
+        }
+        return true;
+    });
+}
+
 }  // namespace
 
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            size_t count, const std::function<std::string(size_t)>& piece) {
+    return PrepareWith(folder, &names, name, [&](int fd) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!WriteAll(fd, piece(i))) return false;
+        }
+        return true;
+    });
+}
+
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content) {
-    return PrepareParts(folder, name, &content, 1);
+    return PrepareParts(folder, nullptr, name, &content, 1);
 }
 
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name,
                             const std::vector<std::string>& parts) {
     const std::vector<std::string_view> views(parts.begin(), parts.end());
-    return PrepareParts(folder, name, views.data(), views.size());
+    return PrepareParts(folder, nullptr, name, views.data(), views.size());
+}
+
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            std::string_view content) {
+    return PrepareParts(folder, &names, name, &content, 1);
+}
+
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            const std::vector<std::string>& parts) {
+    const std::vector<std::string_view> views(parts.begin(), parts.end());
+    return PrepareParts(folder, &names, name, views.data(), views.size());
+}
+
+FolderNames::FolderNames(const SetFolder& folder, bool backups) : withBackups(backups) {
+    DIR* dir = ::opendir(folder.dir().c_str());
+    if (!dir) return;
+    std::vector<size_t> ends;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        bytes_.append(e->d_name);
+        ends.push_back(bytes_.size());
+        bytes_.push_back('\0');
+    }
+    listed_ = errno == 0;
+    ::closedir(dir);
+    if (!listed_) return;
+    names_.reserve(ends.size());
+    size_t from = 0;
+    for (size_t end : ends) {
+        names_.emplace(bytes_.data() + from, end - from);
+        from = end + 1;
+    }
+}
+
+bool FolderNames::mayExist(std::string_view name) const {
+    return !listed_ || names_.count(name) != 0;
 }
 
 bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOptions& options,
                    BackupSession& session, UiPort& ui, std::string* error) {
     if (p.tmp.empty()) {
+        DiscardBackup(p);
         if (error) *error = p.error;
         return false;
     }
@@ -287,8 +397,12 @@ bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOption
     state.found = p.found;
     state.err = p.statError;
     state.st = p.st;
-    const bool backedUp = options.DeleteBackup || session.done(p.name) ||
-                          BackupKnownFile(folder, p.name, file, state, session, ui, error);
+    bool backedUp = options.DeleteBackup || session.done(p.name);
+    if (!backedUp && p.backupMade)
+        backedUp = CommitBackup(folder, p, session, ui, error);
+    else if (!backedUp)
+        backedUp = BackupKnownFile(folder, p.name, file, state, session, ui, error);
+    DiscardBackup(p);
     if (!backedUp) {
         ::unlink(tmp.c_str());
         return false;
@@ -306,6 +420,7 @@ bool CommitSetFile(const SetFolder& folder, PreparedFile& p, const FileSetOption
 void DiscardPrepared(PreparedFile& p) {
     if (!p.tmp.empty()) ::unlink(p.tmp.c_str());
     p.tmp.clear();
+    DiscardBackup(p);
 }
 
 bool WriteSetFile(const SetFolder& folder, std::string_view name, std::string_view content,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -61,11 +62,45 @@ struct PreparedFile {
     bool found = false;  // what stat said of the file before it was replaced
     int statError = 0;
     struct stat st {};
+    // The backup rule's link (or copy) of the file, made beside the temporary file so that only
+    // its rename is left for CommitSetFile; the backup's target as it was then.
+    bool backupMade = false;
+    std::filesystem::path backupTmp;  // empty when making it failed: backupFailed, backupErr say why
+    std::filesystem::path backupFailed;
+    int backupErr = 0;
+    bool toBak = false, bakExisted = false;
 };
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name, std::string_view content);
 // The same for a content made in parts, written one after the other.
 PreparedFile PrepareSetFile(const SetFolder& folder, std::string_view name,
                             const std::vector<std::string>& parts);
+
+// The names a folder held when a save began, so that the save asks the file system only about
+// the files that were there (a name it does not hold is taken as missing); when the folder could
+// not be listed, every name is asked about.
+class FolderNames {
+  public:
+    // withBackups: the files found get their backup's link made with their temporary files.
+    explicit FolderNames(const SetFolder& folder, bool withBackups = false);
+    const bool withBackups;
+    FolderNames(const FolderNames&) = delete;  // the set looks into bytes_
+    FolderNames& operator=(const FolderNames&) = delete;
+    bool mayExist(std::string_view name) const;
+
+  private:
+    bool listed_ = false;
+    std::unordered_set<std::string_view> names_;
+    std::string bytes_;  // the names, each ended by a NUL
+};
+// PrepareSetFile for a file of a save begun with those names.
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            std::string_view content);
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            const std::vector<std::string>& parts);
+// The same for a content made in pieces while it is written: piece(i) for every i below count, in
+// order. What piece throws passes through, leaving no temporary file.
+PreparedFile PrepareSetFile(const SetFolder& folder, const FolderNames& names, std::string_view name,
+                            size_t count, const std::function<std::string(size_t)>& piece);
 bool CommitSetFile(const SetFolder& folder, PreparedFile& prepared, const FileSetOptions& options,
                    BackupSession& session, UiPort& ui, std::string* error);
 void DiscardPrepared(PreparedFile& prepared);

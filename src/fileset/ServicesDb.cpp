@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <latch>
 #include <numeric>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "NoteOnlyUi.h"
 #include "Numbers.h"
 #include "Parsing.h"
+#include "RowChars.h"
 #include "Shares.h"
 #include "TextUtil.h"
 #include "UiPort.h"
@@ -662,10 +665,9 @@ std::string_view PackageToWrite(std::string_view package) {
     return package;
 }
 
+// An item starts the text or follows a ",".
 bool HasFlagsItem(std::string_view extra) {
-    bool found = false;
-    ForEachItem(extra, [&](std::string_view it) { found = found || IsFlagsItem(it); });
-    return found;
+    return IsFlagsItem(extra) || extra.find(",f:") != std::string_view::npos;
 }
 
 void AppendExtraWithoutFlags(std::string& out, std::string_view extra) {
@@ -719,56 +721,58 @@ void WriteTransponder(std::string& out, const TransponderRow& t, int version, bo
 }
 
 void WriteIdentity(std::string& out, const ServiceRow& s, int32_t n, bool lower) {
-    auto hex = lower ? AppendHexLower : AppendHexUpper;
-    hex(out, s.servSID, 4);
-    out.push_back(':');
-    hex(out, s.servUniq, 8);
-    out.push_back(':');
-    hex(out, s.servTSID, 4);
-    out.push_back(':');
-    hex(out, s.servNID, 4);
-    out.push_back(':');
-    AppendDec(out, s.servType);
-    out.push_back(':');
-    AppendDec(out, s.servNr ? *s.servNr : 201 + static_cast<int64_t>(n));
+    const char* digits = lower ? kLowerDigits : kUpperDigits;
+    RowChars c;
+    c.hex(s.servSID, 4, digits);
+    c.put(':');
+    c.hex(s.servUniq, 8, digits);
+    c.put(':');
+    c.hex(s.servTSID, 4, digits);
+    c.put(':');
+    c.hex(s.servNID, 4, digits);
+    c.put(':');
+    c.dec(s.servType);
+    c.put(':');
+    c.dec(s.servNr ? *s.servNr : 201 + static_cast<int64_t>(n));
+    c.flushTo(out);
     out.append(s.servIdExtra);
     out.push_back('\n');
 }
 
 // Whether the cache item "c:NN" was read from the file with the value 0.
-bool ReadAsZero(const ServiceRow& s, const char* key) {
-    if (key[0] != 'c') return false;
-    const int code = (key[2] - '0') * 10 + (key[3] - '0');
+bool ReadAsZero(const ServiceRow& s, int code) {
     return (s.servZeroItems >> code) & 1u;
 }
 
 void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
     out.append("p:");
     out.append(PackageToWrite(s.servPackage));
-    auto item = [&](const char* key, int32_t v) {
-        if (v == 0 && !ReadAsZero(s, key)) return;
-        out.push_back(',');
-        out.append(key);
-        AppendHexLower(out, v, 4);
+    // At most 13 items of 13 bytes.
+    RowChars c;
+    auto item = [&](std::string_view key, int code, int32_t v) {
+        if (v == 0 && !ReadAsZero(s, code)) return;
+        c.put(',');
+        c.put(key);
+        c.hex(v, 4, kLowerDigits);
     };
-    item("c:00", s.servVPID);
-    item("c:01", s.servAPID);
-    item("c:02", s.servTPID);
-    item("c:03", s.servPPID);
-    item("c:04", s.serv3PID);
-    item("c:07", s.servC07BSDelay);
-    item("c:08", s.servC08PCMDelay);
-    item("c:09", s.servC09Subtitle);
+    item("c:00", 0, s.servVPID);
+    item("c:01", 1, s.servAPID);
+    item("c:02", 2, s.servTPID);
+    item("c:03", 3, s.servPPID);
+    item("c:04", 4, s.serv3PID);
+    item("c:07", 7, s.servC07BSDelay);
+    item("c:08", 8, s.servC08PCMDelay);
+    item("c:09", 9, s.servC09Subtitle);
     // The format option picks the group written first; values read from the file in the other
     // group follow, so a save never drops them.
     auto pliGroup = [&] {
-        item("c:12", s.servC12PliHEAAC);
-        item("c:13", s.servC13PliEAC3);
-        item("c:14", s.servC14PliAAC);
+        item("c:12", 12, s.servC12PliHEAAC);
+        item("c:13", 13, s.servC13PliEAC3);
+        item("c:14", 14, s.servC14PliAAC);
     };
     auto audioGroup = [&] {
-        item("c:10", s.servC10AudioType);
-        item("c:11", s.servC11AudioPID);
+        item("c:10", 10, s.servC10AudioType);
+        item("c:11", 11, s.servC11AudioPID);
     };
     if (pliFormat) {
         pliGroup();
@@ -777,6 +781,7 @@ void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
         audioGroup();
         pliGroup();
     }
+    c.flushTo(out);
     const int32_t flags = s.writtenFlags();
     if (!s.servExtra.empty()) {
         if (flags != 0 && HasFlagsItem(s.servExtra)) {
@@ -791,29 +796,33 @@ void WriteDataV4(std::string& out, const ServiceRow& s, bool pliFormat) {
         }
     }
     if (flags != 0) {
-        out.append(",f:");
-        AppendHexLower(out, flags, 2);
+        c.put(",f:");
+        c.hex(flags, 2, kLowerDigits);
     }
-    out.push_back('\n');
+    c.put('\n');
+    c.flushTo(out);
 }
 
 void WriteDataV3(std::string& out, const ServiceRow& s) {
-    auto item = [&](const char* key, int32_t v) {
-        if (v == 0 && !ReadAsZero(s, key)) return;
-        out.append(key);
-        AppendHexUpper(out, v, 4);
-        out.push_back(',');
+    // At most 9 items of 13 bytes.
+    RowChars c;
+    auto item = [&](std::string_view key, int code, int32_t v) {
+        if (v == 0 && (code < 0 || !ReadAsZero(s, code))) return;
+        c.put(key);
+        c.hex(v, 4, kUpperDigits);
+        c.put(',');
     };
-    item("f:", s.writtenFlags());
-    item("c:00", s.servVPID);
-    item("c:01", s.servAPID);
-    item("c:02", s.servTPID);
-    item("c:03", s.servPPID);
-    item("c:04", s.serv3PID);
-    item("c:07", s.servC07BSDelay);
-    item("c:08", s.servC08PCMDelay);
-    item("c:09", s.servC09Subtitle);
-    out.append("p:");
+    item("f:", -1, s.writtenFlags());
+    item("c:00", 0, s.servVPID);
+    item("c:01", 1, s.servAPID);
+    item("c:02", 2, s.servTPID);
+    item("c:03", 3, s.servPPID);
+    item("c:04", 4, s.serv3PID);
+    item("c:07", 7, s.servC07BSDelay);
+    item("c:08", 8, s.servC08PCMDelay);
+    item("c:09", 9, s.servC09Subtitle);
+    c.put("p:");
+    c.flushTo(out);
     out.append(PackageToWrite(s.servPackage));
     out.push_back('\n');
 }
@@ -840,15 +849,16 @@ int ReadServices(std::string_view content, std::string_view filename, FileSet& s
 }
 
 void RebuildTransponders(FileSet& set) {
-    set.cdsTSID.clear();
     const auto& rows = set.cdsSERV.rows();
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return rows[a].servAceNr < rows[b].servAceNr; });
-    for (size_t i : order) {
-        const ServiceRow& s = rows[i];
-        if (set.cdsTSID.find(s.transponderKey()) >= 0) continue;
+    TransponderKey last{};
+    bool any = false;
+    auto take = [&](const ServiceRow& s) {
+        // The services of a transponder mostly follow each other: the last one met needs no lookup.
+        const TransponderKey key = s.transponderKey();
+        if (any && last == key) return;
+        last = key;
+        any = true;
+        if (set.cdsTSID.find(key) >= 0) return;
         TransponderRow t;
         t.tsidSTC = s.servSTC;
         t.tsidUniq = s.servUniq;
@@ -862,17 +872,42 @@ void RebuildTransponders(FileSet& set) {
         t.tsidExtra = s.servTrExtra;
         t.tsidRaw = s.servTrRaw;
         set.cdsTSID.append(std::move(t));
-    }
+    };
+    // The services are mostly in servAceNr order already: taken as they stand, in one pass, and
+    // again in that order only when one is out of it.
+    set.cdsTSID.clear();
+    size_t i = 0;
+    for (; i < rows.size() && (i == 0 || rows[i - 1].servAceNr <= rows[i].servAceNr); ++i)
+        take(rows[i]);
+    if (i == rows.size()) return;
+    set.cdsTSID.clear();
+    any = false;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return rows[a].servAceNr < rows[b].servAceNr; });
+    for (size_t k : order)
+        take(rows[k]);
 }
 
-std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
-                                              const WriteStamp& stamp) {
-    const int version = set.SettingsVersion == 2 || set.SettingsVersion == 3 ? set.SettingsVersion : 4;
-    const auto& tps = set.cdsTSID.rows();
+ServicesPieces::ServicesPieces(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp,
+                               size_t count)
+    : set_(set),
+      stamp_(stamp),
+      version_(set.SettingsVersion == 2 || set.SettingsVersion == 3 ? set.SettingsVersion : 4),
+      pliFormat_(options.PIDCacheFormat != "0"),
+      count_(std::max<size_t>(1, count)) {
     const auto& svs = set.cdsSERV.rows();
-    std::string out;
-    out.reserve(96 * tps.size() + 128 * svs.size() + 256);
+    order_.resize(svs.size());
+    std::iota(order_.begin(), order_.end(), size_t{0});
+    auto byAceNr = [&](size_t a, size_t b) { return svs[a].servAceNr < svs[b].servAceNr; };
+    if (!std::is_sorted(order_.begin(), order_.end(), byAceNr))
+        std::stable_sort(order_.begin(), order_.end(), byAceNr);
+}
 
+void ServicesPieces::writeTransponders(std::string& out) const {
+    const int version = version_;
+    const auto& tps = set_.cdsTSID.rows();
     out.append("eDVB services /");
     AppendDec(out, version);
     out.append("/\ntransponders\n");
@@ -892,13 +927,13 @@ std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetO
             return std::tie(x.tsidUniq, x.tsidTsid, x.tsidNid) < std::tie(y.tsidUniq, y.tsidTsid, y.tsidNid);
         });
     }
-    const bool cable = set.SatCable == "c";
+    const bool cable = set_.SatCable == "c";
     for (size_t i : order)
         WriteTransponder(out, tps[i], version, cable);
     // Then those no service uses, in the same order; one a service carries again is written above.
     std::vector<const TransponderRow*> unused;
-    for (const TransponderRow& t : set.unusedTransponders.rows()) {
-        if (set.cdsTSID.find(t.key()) < 0) unused.push_back(&t);
+    for (const TransponderRow& t : set_.unusedTransponders.rows()) {
+        if (set_.cdsTSID.find(t.key()) < 0) unused.push_back(&t);
     }
     std::stable_sort(unused.begin(), unused.end(), [&](const TransponderRow* x, const TransponderRow* y) {
         return version == 4 ? std::tie(x->tsidUniq, x->tsidNid, x->tsidTsid) <
@@ -909,52 +944,53 @@ std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetO
     for (const TransponderRow* t : unused)
         WriteTransponder(out, *t, version, cable);
     out.append("end\nservices\n");
+}
 
-    order.resize(svs.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    auto byAceNr = [&](size_t a, size_t b) { return svs[a].servAceNr < svs[b].servAceNr; };
-    if (!std::is_sorted(order.begin(), order.end(), byAceNr))
-        std::stable_sort(order.begin(), order.end(), byAceNr);
-    const bool pliFormat = options.PIDCacheFormat != "0";
-    // Room for blocks [from, to): the fixed fields and items never take more than kBlockFixed bytes.
+std::string ServicesPieces::piece(size_t i) const {
+    const auto& svs = set_.cdsSERV.rows();
+    const size_t n = order_.size();
+    const size_t from = n * i / count_, to = n * (i + 1) / count_;
+    std::string out;
+    // Room for the blocks: the fixed fields and items never take more than kBlockFixed bytes.
     constexpr size_t kBlockFixed = 256;
-    auto bound = [&](size_t from, size_t to) {
-        size_t bytes = 0;
-        for (size_t k = from; k < to; ++k) {
-            const ServiceRow& s = svs[order[k]];
-            bytes += kBlockFixed + s.servIdExtra.size() + s.servName.size() + s.servPackage.size() +
-                     s.servExtra.size();
-        }
-        return bytes;
-    };
-    auto writeBlocks = [&](std::string& to, size_t from, size_t end) {
-        for (size_t k = from; k < end; ++k) {
-            const ServiceRow& s = svs[order[k]];
-            WriteIdentity(to, s, static_cast<int32_t>(k), version == 4);
-            to.append(s.servName);
-            to.push_back('\n');
-            if (version == 4)
-                WriteDataV4(to, s, pliFormat);
-            else
-                WriteDataV3(to, s);
-        }
-    };
+    size_t bytes = i + 1 == count_ ? 64 : 0;  // the end of the file
+    if (i == 0) bytes += 96 * set_.cdsTSID.size() + 96 * set_.unusedTransponders.rows().size() + 64;
+    for (size_t k = from; k < to; ++k) {
+        const ServiceRow& s = svs[order_[k]];
+        bytes += kBlockFixed + s.servIdExtra.size() + s.servName.size() + s.servPackage.size() +
+                 s.servExtra.size();
+    }
+    out.reserve(bytes);
+    if (i == 0) writeTransponders(out);
+    for (size_t k = from; k < to; ++k) {
+        const ServiceRow& s = svs[order_[k]];
+        WriteIdentity(out, s, static_cast<int32_t>(k), version_ == 4);
+        out.append(s.servName);
+        out.push_back('\n');
+        if (version_ == 4)
+            WriteDataV4(out, s, pliFormat_);
+        else
+            WriteDataV3(out, s);
+    }
+    if (i + 1 == count_) {
+        out.append("end\n");
+        out.append(FooterLine(stamp_));
+        out.push_back('\n');
+    }
+    return out;
+}
+
+size_t ServicesPieces::threadsFor(const FileSet& set) {
+    return detail::gOneThread ? 1 : ShareThreads(set.cdsSERV.size(), 4096);
+}
+
+std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
+                                              const WriteStamp& stamp) {
     // A large set's blocks are written in shares on a few threads and joined in order.
-    const size_t n = order.size();
-    const size_t threads = detail::gOneThread ? 1 : ShareThreads(n, 4096);
+    const size_t threads = ServicesPieces::threadsFor(set);
+    const ServicesPieces pieces(set, options, stamp, threads);
     std::vector<std::string> parts(threads);
-    parts[0] = std::move(out);
-    RunShares(threads, [&](size_t t) {
-        const size_t from = n * t / threads, to = n * (t + 1) / threads;
-        std::string& part = parts[t];
-        // The end of the file goes into the last share's room.
-        part.reserve(part.size() + bound(from, to) + (t + 1 == threads ? 64 : 0));
-        writeBlocks(part, from, to);
-    });
-    std::string& last = parts.back();
-    last.append("end\n");
-    last.append(FooterLine(stamp));
-    last.push_back('\n');
+    RunShares(threads, [&](size_t t) { parts[t] = pieces.piece(t); });
     return parts;
 }
 

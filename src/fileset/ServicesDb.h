@@ -32,6 +32,27 @@ std::string ServicesContent(const FileSet& set, const FileSetOptions& options, c
 std::vector<std::string> ServicesContentParts(const FileSet& set, const FileSetOptions& options,
                                               const WriteStamp& stamp);
 
+// The same in `count` pieces that can be made apart, on any threads, and written in order as each
+// is made: the first holds the header and the transponders, the last the end and the footer, and
+// each a share of the services. The set must not change until every piece is made.
+class ServicesPieces {
+  public:
+    ServicesPieces(const FileSet& set, const FileSetOptions& options, const WriteStamp& stamp, size_t count);
+    size_t size() const { return count_; }
+    std::string piece(size_t i) const;
+    // The threads a set's services are worth.
+    static size_t threadsFor(const FileSet& set);
+
+  private:
+    void writeTransponders(std::string& out) const;
+    const FileSet& set_;
+    const WriteStamp stamp_;
+    const int version_;
+    const bool pliFormat_;
+    const size_t count_;
+    std::vector<size_t> order_;  // services in running-number order
+};
+
 namespace detail {
 // Reads and writes every services section on the calling thread (a large one is otherwise read
 // and written in shares).

@@ -1,8 +1,8 @@
 #include "SetSession.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "Alternatives.h"
 #include "CleanUp.h"
 #include "LockFile.h"
+#include "MadeInOrder.h"
 #include "ProviderBouquets.h"
 #include "SafeWrite.h"
 #include "SatelliteNames.h"
@@ -20,6 +21,15 @@
 #include "UserBouquets.h"
 
 namespace kestrova {
+
+namespace detail {
+namespace {
+bool gOneThread = false;
+}
+void SaveOnOneThread(bool on) {
+    gOneThread = on;
+}
+}  // namespace detail
 
 namespace {
 
@@ -38,6 +48,13 @@ bool IsFolder(const std::string& dir) {
 std::string Quoted(const std::string& s) {
     return std::string(1, Q) + s + Q;
 }
+
+// A bouquet or alternatives file made and written on a maker's thread.
+struct MadeFile {
+    std::string name;
+    size_t number;                   // in the save's queue
+    std::vector<std::string> named;  // the bouquet files it names, for the clean-up
+};
 
 // Moves the progress window at every 25th written row.
 class SaveProgress {
@@ -254,11 +271,13 @@ bool SetSession::save() {
     };
     // The files go to their temporary files on writer threads while the next contents are made,
     // and are put in place here, one after the other in this order; then comes what follows each.
-    SaveQueue queue(folder, set.SettingsVersion == 2 ? 0 : kSaveWriterThreads);
+    SaveQueue queue(folder, set.SettingsVersion == 2 || detail::gOneThread ? 0 : kSaveWriterThreads,
+                    !options_.DeleteBackup);
     std::vector<std::pair<size_t, std::function<void()>>> steps;
     size_t placed = 0;
-    auto putAll = [&] {
-        for (; placed < steps.size(); ++placed) {
+    // Puts in place what is written (or every file, waiting for them), in order.
+    auto putAll = [&](bool wait = true) {
+        for (; placed < steps.size() && (wait || queue.written(steps[placed].first)); ++placed) {
             if (!queue.put(steps[placed].first, options_, backups, ui_, &error)) return false;
             if (steps[placed].second) steps[placed].second();
         }
@@ -290,10 +309,54 @@ bool SetSession::save() {
     SaveProgress progress(ui_);
     const WriteStamp st = stamp();
 
-    write(set.ServFilename, ServicesContentParts(set, options_, st), [&] {
-        progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
-        ui_.logTr('i', "services saved in %", {set.Dir});
-    });
+    // A large kind's bouquet files are made and written on a few threads, each from the marker
+    // number it starts at, and put in place in order while the next ones are made.
+    int markers = 0;
+    const bool listed = set.SettingsVersion == 4;
+    using Makers = MadeInOrder<std::vector<MadeFile>>;
+    auto startMakers = [&](BouquetKind kind) -> std::unique_ptr<Makers> {
+        const size_t threads = detail::gOneThread ? 1 : ShareThreads(set.entries(kind).size(), 4096);
+        if (threads <= 1) return nullptr;
+        std::optional<std::vector<int>> starts = MarkerStarts(set, kind, markers);
+        if (!starts) return nullptr;
+        // The indexes the makers look into are built before they are shared.
+        set.entries(kind).countOfSet(0);
+        set.cdsAlt.withKey(ServiceKey{});
+        const BouquetRoot& root = set.tree.root(kind);
+        return std::make_unique<Makers>(
+            root.size(), threads, [&, kind, starts = std::move(*starts)](size_t i) {
+                std::vector<MadeFile> files;
+                auto add = [&](const std::string& name, std::string content) {
+                    std::vector<std::string> named;
+                    if (listed) named = WrittenLists::namedIn(content);
+                    files.push_back(MadeFile{name, queue.addWritten(name, content), std::move(named)});
+                };
+                const BouquetNode& node = set.tree.root(kind).child(i);
+                int counter = starts[i];
+                std::vector<AltFileToWrite> groups;
+                add(node.data.FileName, UserBouquetContent(set, kind, node, counter, groups));
+                for (const AltFileToWrite& a : groups)
+                    add(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
+                return files;
+            });
+    };
+    // A large services file is made in pieces on a few threads and written as each is made.
+    const size_t serviceThreads = ServicesPieces::threadsFor(set);
+    auto pieces = std::make_shared<const ServicesPieces>(set, options_, st,
+                                                         serviceThreads > 1 ? 4 * serviceThreads : 1);
+    auto servicesMade = std::make_shared<MadeInOrder<std::string>>(
+        pieces->size(), serviceThreads, [pieces](size_t i) { return pieces->piece(i); });
+    steps.emplace_back(queue.add(set.ServFilename, pieces->size(),
+                                 [servicesMade](size_t i) { return servicesMade->take(i); }),
+                       [&] {
+                           progress.advance(set.cdsTSID.size() + set.cdsSERV.size());
+                           ui_.logTr('i', "services saved in %", {set.Dir});
+                       });
+    servicesMade.reset();
+    // The TV bouquets are made while the services file is (their names are settled already, but
+    // in version 2).
+    const bool tvStarted = set.SettingsVersion != 2;
+    std::unique_ptr<Makers> tvMade = tvStarted ? startMakers(BouquetKind::TV) : nullptr;
 
     // The version-2 file names are settled before the lock file names them, once the services
     // file is in place.
@@ -314,39 +377,9 @@ bool SetSession::save() {
         progress.advance(set.cdsFBQ.size());
     };
 
-    int markers = 0;
     for (BouquetKind kind : {BouquetKind::TV, BouquetKind::Radio}) {
         BouquetRoot& root = set.tree.root(kind);
-        // A large kind's bouquet files are made on a few threads, each from the marker number it
-        // starts at, and queued in order.
-        const size_t threads = ShareThreads(set.entries(kind).size(), 4096);
-        std::optional<std::vector<int>> starts;
-        if (threads > 1) starts = MarkerStarts(set, kind, markers);
-        std::vector<std::string> made(starts ? root.size() : 0);
-        std::vector<std::vector<AltFileToWrite>> madeGroups(made.size());
-        if (starts) {
-            // The indexes the makers look into are built before they are shared.
-            set.entries(kind).countOfSet(0);
-            set.cdsAlt.withKey(ServiceKey{});
-            std::atomic<size_t> next{0};
-            RunShares(threads, [&](size_t) {
-                for (size_t i = next++; i < root.size(); i = next++) {
-                    int counter = (*starts)[i];
-                    made[i] = UserBouquetContent(set, kind, root.child(i), counter, madeGroups[i]);
-                }
-            });
-        }
-        for (size_t i = 0; i < root.size(); ++i) {
-            const BouquetNode& node = root.child(i);
-            std::vector<AltFileToWrite> alternatives;
-            if (starts) {
-                alternatives = std::move(madeGroups[i]);
-                writeList(node.data.FileName, std::move(made[i]));
-            } else {
-                writeList(node.data.FileName, UserBouquetContent(set, kind, node, markers, alternatives));
-            }
-            for (const AltFileToWrite& a : alternatives)
-                writeList(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
+        auto logSaved = [&, kind](const BouquetNode& node) {
             steps.back().second = [&, kind, bouquet = &node] {
                 progress.advance(set.entries(kind).countOfSet(bouquet->data.Number));
                 ui_.logTr('i',
@@ -354,6 +387,33 @@ bool SetSession::save() {
                                                   : "Radio User Bouquet % saved in %",
                           {bouquet->text, set.Dir});
             };
+        };
+        std::unique_ptr<Makers> made =
+            kind == BouquetKind::TV && tvStarted ? std::move(tvMade) : startMakers(kind);
+        if (made) {
+            bool allPlaced = true;
+            for (size_t i = 0; i < root.size(); ++i) {
+                for (MadeFile& f : made->take(i)) {
+                    if (listed) written.add(f.name, std::move(f.named));
+                    steps.emplace_back(f.number, nullptr);
+                }
+                logSaved(root.child(i));
+                if (!putAll(false)) {
+                    allPlaced = false;
+                    break;
+                }
+            }
+            made->stop();
+            if (!allPlaced) return fail();
+        } else {
+            for (size_t i = 0; i < root.size(); ++i) {
+                const BouquetNode& node = root.child(i);
+                std::vector<AltFileToWrite> alternatives;
+                writeList(node.data.FileName, UserBouquetContent(set, kind, node, markers, alternatives));
+                for (const AltFileToWrite& a : alternatives)
+                    writeList(a.altFileName, AlternativesContent(set, a.altFileName, a.altName, a.altBName));
+                logSaved(node);
+            }
         }
         const std::string& index = kind == BouquetKind::TV ? set.EplTVFilename : set.EplRDFilename;
         writeList(index, IndexContent(set, kind, options_), [&, kind, indexName = index] {

@@ -87,4 +87,10 @@ class SetSession {
     OpenErrors lastErrors_;
 };
 
+namespace detail {
+// Writes every file of a save on the saving thread, one after the other (a large set's are
+// otherwise made and written on a few threads).
+void SaveOnOneThread(bool on);
+}  // namespace detail
+
 }  // namespace kestrova

@@ -14,6 +14,7 @@
 #include "NoteOnlyUi.h"
 #include "Numbers.h"
 #include "Parsing.h"
+#include "RowChars.h"
 #include "Shares.h"
 #include "TextUtil.h"
 #include "UiPort.h"
@@ -734,10 +735,19 @@ std::optional<std::vector<int>> MarkerStarts(const FileSet& set, BouquetKind kin
         if (!byNumber.emplace(root.child(i).data.Number, i).second) return std::nullopt;
     }
     std::vector<int> count(root.size(), 0);
-    for (const EntryRow& e : set.entries(kind).rows()) {
-        if (e.T != kEntryMarker) continue;
-        auto it = byNumber.find(e.SetNr);
-        if (it != byNumber.end() && !GroupWritten(set, root.child(it->second), e)) ++count[it->second];
+    const EntryTable& table = set.entries(kind);
+    if (set.cdsAlt.size() == 0) {
+        // No marker is written as a group: the set index counts them.
+        for (size_t i = 0; i < root.size(); ++i) {
+            const int32_t number = root.child(i).data.Number;
+            count[i] = static_cast<int>(table.countOfSet(number) - table.numberedCount(number));
+        }
+    } else {
+        for (const EntryRow& e : table.rows()) {
+            if (e.T != kEntryMarker) continue;
+            auto it = byNumber.find(e.SetNr);
+            if (it != byNumber.end() && !GroupWritten(set, root.child(it->second), e)) ++count[it->second];
+        }
     }
     std::vector<int> starts(root.size());
     for (size_t i = 0; i < root.size(); ++i) {
@@ -750,10 +760,26 @@ std::optional<std::vector<int>> MarkerStarts(const FileSet& set, BouquetKind kin
 std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const BouquetNode& node,
                                int& markerCounter, std::vector<AltFileToWrite>& alternatives) {
     const int version = set.SettingsVersion;
-    const char* x = version == 2 ? ":" : "";
+    const std::string_view x = version == 2 ? ":" : "";
     const EntryTable& table = set.entries(kind);
-    std::string out = "#NAME " + node.text + "\r\n";
-    for (size_t r : table.rowsOfSet(node.data.Number)) {
+    const std::vector<size_t> rows = table.rowsOfSet(node.data.Number);
+    std::string out;
+    out.reserve(node.text.size() + 8 + 64 * rows.size());
+    out.append("#NAME ").append(node.text).append("\r\n");
+    RowChars c;
+    // The identity's five fields, each after a ":".
+    auto identity = [&](const ServiceKey& key, const char* typeDigits, const char* digits, bool decimalType) {
+        c.put(':');
+        if (decimalType)
+            c.dec(key.type);
+        else
+            c.hex(key.type, 0, typeDigits);
+        for (int32_t v : {key.sid, key.tsid, key.nid, key.uniq}) {
+            c.put(':');
+            c.hex(v, 0, digits);
+        }
+    };
+    for (size_t r : rows) {
         const EntryRow& e = table[r];
         const ServiceKey key = e.key();
 
@@ -771,72 +797,57 @@ std::string UserBouquetContent(const FileSet& set, BouquetKind kind, const Bouqu
         const bool stream = e.T == kEntryStream || e.T == kEntryStream4097;
         switch (e.T) {
             case kEntryMarker:
-                out += "#SERVICE";
-                out += x;
-                out += " 1:";
-                AppendDec(out, e.RefFlags != 0 ? e.RefFlags : 64);
-                out += ':';
-                AppendHexUpper(out, ++markerCounter);
-                out += ":0:0:0:0:0:0:0:";
-                if (version == 4) out += ":" + e.Descr;
+                c.put("#SERVICE");
+                c.put(x);
+                c.put(" 1:");
+                c.dec(e.RefFlags != 0 ? e.RefFlags : 64);
+                c.put(':');
+                c.hex(++markerCounter, 0, kUpperDigits);
+                c.put(":0:0:0:0:0:0:0:");
+                c.flushTo(out);
+                if (version == 4) out.append(":").append(e.Descr);
                 break;
             case kEntryFastscan:
-                out += "#SERVICE 1:320:0:0:0:0:0:0:0:0::" + e.Descr;
+                out.append("#SERVICE 1:320:0:0:0:0:0:0:0:0::").append(e.Descr);
                 break;
             default:
                 if (e.RefFlags != 0) {
                     // A list reference as it was read.
-                    out += "#SERVICE";
-                    out += x;
-                    out += " 1:";
-                    AppendDec(out, e.RefFlags);
-                    out += ':';
-                    AppendHexUpper(out, key.type);
-                    for (int32_t v : {key.sid, key.tsid, key.nid, key.uniq}) {
-                        out += ':';
-                        AppendHexUpper(out, v);
-                    }
-                    out += ":0:0:0:";
-                    out += e.RefPath;
+                    c.put("#SERVICE");
+                    c.put(x);
+                    c.put(" 1:");
+                    c.dec(e.RefFlags);
+                    identity(key, kUpperDigits, kUpperDigits, false);
+                    c.put(":0:0:0:");
+                    c.flushTo(out);
+                    out.append(e.RefPath);
                 } else if (version == 4) {
                     if (e.T == kEntryStream4097) {
-                        out += "#SERVICE ";
-                        AppendDec(out, e.RefType != 0 ? e.RefType : 4097);
-                        out += ":0:";
+                        c.put("#SERVICE ");
+                        c.dec(e.RefType != 0 ? e.RefType : 4097);
+                        c.put(":0");
                     } else {
-                        out += "#SERVICE 1:0:";
+                        c.put("#SERVICE 1:0");
                     }
-                    AppendHexUpper(out, key.type);
-                    for (int32_t v : {key.sid, key.tsid, key.nid, key.uniq}) {
-                        out += ':';
-                        AppendHexUpper(out, v);
-                    }
-                    out += ":0:0:0:";
-                    if (stream) out += e.StreamURL;
-                    if (!e.Descr.empty()) out += ":" + e.Descr;
+                    identity(key, kUpperDigits, kUpperDigits, false);
+                    c.put(":0:0:0:");
+                    c.flushTo(out);
+                    if (stream) out.append(e.StreamURL);
+                    if (!e.Descr.empty()) out.append(":").append(e.Descr);
                 } else {
-                    out += "#SERVICE";
-                    out += x;
-                    out += " 1:0:";
-                    if (version == 2) {
-                        AppendDec(out, key.type);
-                    } else {
-                        AppendHexUpper(out, key.type);
-                    }
-                    for (int32_t v : {key.sid, key.tsid, key.nid, key.uniq}) {
-                        out += ':';
-                        AppendHexLower(out, v);
-                    }
-                    out += ":0:0:0:";
+                    c.put("#SERVICE");
+                    c.put(x);
+                    c.put(" 1:0");
+                    identity(key, kUpperDigits, kLowerDigits, version == 2);
+                    c.put(":0:0:0:");
+                    c.flushTo(out);
                 }
                 break;
         }
         out += "\r\n";
         // A marker always has its description line, also an empty one, so it reads back.
         if (!e.Descr.empty() || e.T == kEntryMarker) {
-            out += "#DESCRIPTION";
-            out += x;
-            out += " " + e.Descr + "\r\n";
+            out.append("#DESCRIPTION").append(x).append(" ").append(e.Descr).append("\r\n");
         }
     }
     return out;

@@ -265,3 +265,25 @@ TEST(IsSetFileName, CoversTheNamesOfEveryVersion) {
                            "lamedb_bak", "userbouquet.x.TV"})
         EXPECT_FALSE(IsSetFileName(no)) << no;
 }
+
+TEST(WrittenLists, NamesTheFirstBouquetOfEachLine) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* content;
+        Names named;
+    } cases[] = {
+        {"#NAME x\r\n#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.a.tv\" ORDER BY bouquet\r\n",
+         {"userbouquet.a.tv"}},
+        // Only the first of a line; the next line counts again.
+        {"FROM BOUQUET \"a.tv\" BOUQUET \"b.tv\"\nBOUQUET \"c.tv\"\n", {"a.tv", "c.tv"}},
+        // Without a closing quote, the rest of the line, without its CR; also on the last line.
+        {"BOUQUET \"open.tv\r\nBOUQUET \"last.tv", {"open.tv", "last.tv"}},
+        // An empty name, a mark split over two lines, none at all.
+        {"BOUQUET \"\"\r\nBOUQUET\n\"x.tv\"\r\n", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        EXPECT_EQ(WrittenLists::namedIn(c.content), c.named);
+    }
+}
