@@ -346,6 +346,12 @@ class EntryTable {
         reindex();
         return rows_.data() + at;
     }
+    // Gives back the rows from n on (the room of a bulk load that did not go through).
+    void truncate(size_t n) {
+        if (n >= rows_.size()) return;
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(n), rows_.end());
+        reindex();
+    }
     void clear();
     void reserve(size_t n);
     void reindex();
