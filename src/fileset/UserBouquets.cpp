@@ -205,10 +205,14 @@ void KindReader::endBouquet(const std::string& fileName, const std::string& name
 void KindReader::readEntry(std::string_view line, std::string_view next, const std::string& fileName,
                            const std::string& bouquetName, int32_t setNr, const std::string& descr,
                            TokenList& t, TokenList& memberTokens) {
-    ParseString(line, t);
-    if (!CheckStringsOK(descr, line, t, 8, "SSSHHHHH", ui)) {
-        ++errors;
-        return;
+    ServiceKey quickKey;
+    const bool quick = QuickReference(line, t, quickKey);
+    if (!quick) {
+        ParseString(line, t);
+        if (!CheckStringsOK(descr, line, t, 8, "SSSHHHHH", ui)) {
+            ++errors;
+            return;
+        }
     }
     const TokenList* tok = &t;
 
@@ -246,7 +250,8 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     const int32_t flagBits = ParseDec(Trim(flags)).value_or(0);
     // Markers carry the 0x40 bit: 64 a caption, 320 a hidden or fastscan marker, 832 a spacer.
     const bool marker = (flagBits & 0x40) != 0;
-    auto identity = LineIdentity(k, !v34(), !marker, descr, line, ui);
+    auto identity = quick && tok == &t && v34() ? std::optional<ServiceKey>(quickKey)
+                                                : LineIdentity(k, !v34(), !marker, descr, line, ui);
     if (!identity) {
         ++errors;
         return;
