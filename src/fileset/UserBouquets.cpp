@@ -172,6 +172,18 @@ std::vector<std::string_view> EntryLines(std::string_view content) {
     return collected;
 }
 
+// The number of entry lines EntryLines gives that are "#SERVICE" lines.
+size_t EntryCount(std::string_view content) {
+    LineReader lines(content);
+    std::string_view line;
+    lines.next(line);  // the name
+    size_t n = 0;
+    while (lines.next(line)) {
+        if (line.starts_with("#SERVICE")) ++n;
+    }
+    return n;
+}
+
 void KindReader::readEntries(const std::string& fileName, const std::string& name, int32_t setNr,
                              std::string_view content) {
     readLines(fileName, name, setNr, EntryLines(content));
@@ -422,9 +434,7 @@ struct BouquetShare {
 
 // One bouquet file read on a reading thread straight into its place in the table.
 struct DirectFile {
-    std::string content;
     std::string name;
-    std::vector<std::string_view> lines;
     size_t entries = 0;  // its "#SERVICE" lines: a ready file gives one row for each
     size_t missing = 0;
     bool ready = false;
@@ -449,12 +459,9 @@ bool ReadStraightIntoTable(KindReader& reader, const std::vector<IndexName>& nam
         for (size_t p = next++; p < present.size(); p = next++) {
             DirectFile& file = files[p];
             try {
-                file.content = reader.folder.read(names[present[p]].name);
-                file.name = BouquetName(file.content);
-                file.lines = EntryLines(file.content);
-                file.entries = static_cast<size_t>(
-                    std::count_if(file.lines.begin(), file.lines.end(),
-                                  [](std::string_view line) { return line.starts_with("#SERVICE"); }));
+                const std::string content = reader.folder.read(names[present[p]].name);
+                file.name = BouquetName(content);
+                file.entries = EntryCount(content);
                 file.ready = true;
             } catch (...) {
                 file.ready = false;  // read again on the calling thread, which reports the failure
@@ -509,8 +516,12 @@ bool ReadStraightIntoTable(KindReader& reader, const std::vector<IndexName>& nam
             fill.directCount = 0;
             fill.seq = seqBefore + static_cast<int32_t>(first[p]);
             try {
-                fill.readLines(names[present[p]].name, file.name, static_cast<int32_t>(present[p]),
-                               file.lines);
+                // Read again rather than kept from the count: the memory of one file at a time is
+                // used over and over, where that of every file at once would be fresh.
+                const std::string content = reader.folder.read(names[present[p]].name);
+                file.name = BouquetName(content);
+                fill.readEntries(names[present[p]].name, file.name, static_cast<int32_t>(present[p]),
+                                 content);
                 file.missing = fill.missing;
                 file.ready = !quiet.said && fill.errors == 0 && fill.directCount == file.entries;
             } catch (...) {
