@@ -637,12 +637,11 @@ int ReadUserBouquets(FileSet& set, BouquetKind kind, const SetFolder& folder, co
         size_t lines = 0, bytes = 0;
         for (size_t i = 0; i < names.size(); ++i) {
             reader.knownFiles.insert(names[i].name);
-            if (!folder.exists(names[i].name)) continue;
+            const std::optional<uintmax_t> size = folder.regularFileSize(names[i].name);
+            if (!size) continue;
             present.push_back(i);
-            std::error_code ec;
-            const auto size = std::filesystem::file_size(folder.path(names[i].name), ec);
-            if (!ec) lines += static_cast<size_t>(size) / kMinEntryLine + 1;
-            if (!ec) bytes += static_cast<size_t>(size);
+            lines += static_cast<size_t>(*size) / kMinEntryLine + 1;
+            bytes += static_cast<size_t>(*size);
         }
         reader.table.reserve(reader.table.size() + lines);
         // The files are read on a few threads where that pays; each is then taken into the set in

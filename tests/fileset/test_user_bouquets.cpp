@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "Alternatives.h"
@@ -8,6 +9,7 @@
 #include "LockFile.h"
 #include "Numbers.h"
 #include "ProviderBouquets.h"
+#include "SetFolder.h"
 #include "TextUtil.h"
 #include "UserBouquets.h"
 
@@ -715,4 +717,25 @@ TEST(UserBouquets, MarkerStartsAreWhereWritingOneFileAfterTheOtherStartsEach) {
     int counter = 3;
     EXPECT_FALSE(MarkerStarts(set, BouquetKind::TV, counter));
     EXPECT_EQ(counter, 3);
+}
+
+TEST(SetFolder, RegularFileSizeIsThereExactlyWhereExistsIs) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder.tv");
+    {
+        std::ofstream(dir.path() / "userbouquet.a.tv", std::ios::binary) << "#NAME A\r\n";
+        std::ofstream(dir.path() / "empty.tv", std::ios::binary);
+    }
+    std::filesystem::create_symlink(dir.path() / "userbouquet.a.tv", dir.path() / "link.tv");
+    std::filesystem::create_symlink(dir.path() / "gone.tv", dir.path() / "dangling.tv");
+    const SetFolder folder(dir.str());
+    const struct {
+        const char* name;
+        std::optional<uintmax_t> size;
+    } cases[] = {{"userbouquet.a.tv", 9}, {"empty.tv", 0},    {"link.tv", 9},      {"dangling.tv", {}},
+                 {"folder.tv", {}},       {"missing.tv", {}}, {"../empty.tv", {}}, {"folder.tv/x.tv", {}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(folder.regularFileSize(c.name), c.size) << c.name;
+        EXPECT_EQ(folder.exists(c.name), c.size.has_value()) << c.name;
+    }
 }
