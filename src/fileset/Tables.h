@@ -268,6 +268,17 @@ class ServiceTable {
         ++generation_;
         return rows_.data() + at;
     }
+    // For bulk loads filled in place that gathered the identities as the rows were made: the
+    // identity index from keyOf(i), the identity of row i, as the next lookup would build it, without
+    // going through the rows again.
+    template <class KeyOf>
+    void indexKeys(KeyOf&& keyOf) {
+        if (byKey_.size() != 0) byKey_.clear();
+        byKey_.reserve(rows_.size());
+        for (size_t i = 0; i < rows_.size(); ++i)
+            byKey_.tryEmplace(keyOf(i), i);
+        keyDirty_ = false;
+    }
     void clear();
     // Room for n rows and their identity index, so a bulk load does not rehash.
     void reserve(size_t n);
