@@ -82,15 +82,9 @@ struct SectionScan {
     std::vector<std::string_view> services;  // the lines of the services section, "end" excluded
 };
 
-// Shorter than the lines of a real services section, counted with their line ends.
-constexpr size_t kShortServiceLine = 12;
-
 // The four section lines in their order; the line counts size the tables.
 SectionScan ScanSections(std::string_view content) {
     SectionScan scan;
-    // Room for the services' lines at once, where growing would copy them over and over into
-    // fresh memory: real lines are longer than this, and room never used is never touched.
-    scan.services.reserve(content.size() / kShortServiceLine + 1);
     LineReader lines(content);
     std::string_view line;
     int state = 0;
