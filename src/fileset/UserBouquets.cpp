@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -479,39 +478,51 @@ bool ReadStraightIntoTable(KindReader& reader, const std::vector<IndexName>& nam
     set.cdsSERV.find(ServiceKey{});
     set.cdsAlt.withKey(ServiceKey{});
 
-    // The room is made on this thread while the others fault in the pages of their parts of it.
+    // The room is made here file by file, in order, while the others fill in the files already
+    // made, so each file's rows are written while they are still in the cache. Where the reserved
+    // room is too small (growing would move rows being filled) it is made at once first. A file
+    // whose room was never made is not ready.
     const std::vector<EntryRow>& held = reader.table.rows();
-    const bool roomKept = held.capacity() - held.size() >= rowCount;
-    const char* room = reinterpret_cast<const char*>(held.data() + held.size());
-    std::latch made(1);
-    EntryRow* rows = nullptr;
+    const bool inOrder = held.capacity() - held.size() >= rowCount;
+    std::vector<EntryRow*> fileRows(files.size(), nullptr);
+    std::vector<std::atomic<int>> made(files.size());  // 0 not yet, 1 made, -1 never
+    auto makeRoom = [&] {
+        size_t p = 0;
+        try {
+            if (!inOrder) {
+                EntryRow* all = reader.table.appendBlank(rowCount);
+                for (size_t f = 0; f < files.size(); ++f)
+                    fileRows[f] = all + first[f];
+            }
+            for (; p < files.size(); ++p) {
+                if (inOrder) fileRows[p] = reader.table.appendBlank(first[p + 1] - first[p]);
+                made[p].store(1, std::memory_order_release);
+                made[p].notify_all();
+            }
+        } catch (...) {
+            for (; p < files.size(); ++p) {
+                made[p].store(-1, std::memory_order_release);
+                made[p].notify_all();
+            }
+            throw;
+        }
+    };
     next = 0;
     RunShares(threads, [&](size_t t) {
-        if (t == 0) {
-            try {
-                rows = reader.table.appendBlank(rowCount);
-            } catch (...) {
-                made.count_down();
-                throw;
-            }
-            made.count_down();
-        } else {
-            const size_t from = rowCount * t / threads, to = rowCount * (t + 1) / threads;
-            if (roomKept) PrefaultForWrite(room + from * sizeof(EntryRow), (to - from) * sizeof(EntryRow));
-            made.wait();
-            if (!rows) return;
-        }
+        if (t == 0) makeRoom();
         NoteOnlyUi quiet;
         EntryTable unused;
         KindReader fill(set, reader.kind, reader.folder, reader.options, quiet, unused);
         fill.onThread = true;
         for (size_t p = next++; p < present.size(); p = next++) {
             DirectFile& file = files[p];
+            made[p].wait(0, std::memory_order_acquire);
+            if (made[p].load(std::memory_order_acquire) < 0) file.ready = false;
             if (!file.ready) continue;
             quiet.said = false;
             fill.errors = 0;
             fill.missing = 0;
-            fill.direct = rows + first[p];
+            fill.direct = fileRows[p];
             fill.directRoom = file.entries;
             fill.directCount = 0;
             fill.seq = seqBefore + static_cast<int32_t>(first[p]);
@@ -541,6 +552,7 @@ bool ReadStraightIntoTable(KindReader& reader, const std::vector<IndexName>& nam
         return true;
     }
     shares.resize(files.size());
+    EntryRow* rows = rowCount > 0 ? &reader.table.mutableRow(sizeBefore) : nullptr;
     for (size_t p = 0; p < files.size(); ++p) {
         if (!files[p].ready) continue;
         BouquetShare& share = shares[p];
