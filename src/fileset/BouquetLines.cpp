@@ -88,6 +88,48 @@ std::optional<ServiceKey> LineIdentity(const TokenList& tokens, bool typeDecimal
     return k;
 }
 
+bool QuickReference(std::string_view line, TokenList& tokens, ServiceKey& key) {
+    std::string_view rest = Trim(line);
+    while (!rest.empty() && rest.back() == ':')
+        rest.remove_suffix(1);
+    if (!rest.starts_with("#SERVICE ")) return false;
+    tokens.clear();
+    tokens.push_back(rest.substr(0, 8));
+    uint32_t values[11] = {};
+    size_t at = 9;
+    for (size_t field = 1; field <= 10; ++field) {
+        const size_t from = at;
+        uint32_t v = 0;
+        for (; at < rest.size(); ++at) {
+            const char c = rest[at];
+            uint32_t d;
+            if (c >= '0' && c <= '9') {
+                d = static_cast<uint32_t>(c - '0');
+            } else if (c >= 'A' && c <= 'F') {
+                d = static_cast<uint32_t>(c - 'A' + 10);
+            } else if (c >= 'a' && c <= 'f') {
+                d = static_cast<uint32_t>(c - 'a' + 10);
+            } else {
+                break;
+            }
+            v = (v << 4) | d;
+        }
+        if (at == from || at - from > 8) return false;
+        values[field] = v;
+        tokens.push_back(rest.substr(from, at - from));
+        if (at < rest.size() && rest[at] != ':') return false;
+        if (field < 10 && at == rest.size()) return false;
+        ++at;
+    }
+    ParseStringFrom(at < rest.size() ? Trim(rest.substr(at)) : std::string_view{}, tokens);
+    key.type = static_cast<int32_t>(values[3]);
+    key.sid = static_cast<int32_t>(values[4]);
+    key.tsid = static_cast<int32_t>(values[5]);
+    key.nid = static_cast<int32_t>(values[6]);
+    key.uniq = static_cast<int32_t>(values[7]);
+    return true;
+}
+
 void LogBadNumber(UiPort& ui, std::string_view descr, std::string_view line, size_t position) {
     ui.logTr('e', "Invalid line in settings found and skipped: number out of range in parameter %",
              {std::to_string(position)});

@@ -44,6 +44,12 @@ void AppendServiceRef(std::string& out, const ServiceKey& key);
 std::optional<ServiceKey> LineIdentity(const TokenList& tokens, bool typeDecimal, bool typeRequired,
                                        std::string_view descr, std::string_view line, UiPort& ui);
 
+// The common shape of a reference line, read in one pass: "#SERVICE " and ten fields of 1 to 8
+// hexadecimal digits joined by ":", then nothing, ":"s or what follows (a stream's address and
+// name). Gives the tokens ParseString gives, which pass CheckStringsOK(.., 8, "SSSHHHHH", ..),
+// and the identity LineIdentity gives with a hexadecimal type; false for any other line.
+bool QuickReference(std::string_view line, TokenList& tokens, ServiceKey& key);
+
 // A value that passed the lenient check but does not convert (1-based position).
 void LogBadNumber(UiPort& ui, std::string_view descr, std::string_view line, size_t position);
 // A file name read from a set's file that is not a plain name: never used as a path.

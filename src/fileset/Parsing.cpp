@@ -8,27 +8,13 @@ namespace kestrova {
 
 namespace {
 
+// The tokens of `rest`, after those `tokens` holds already, and the final empty one.
 template <class IsSep>
-void Split(std::string_view line, TokenList& tokens, char strip, bool keepNameWords, IsSep isSep) {
-    tokens.clear();
-    std::string_view rest = Trim(line);
-    while (!rest.empty() && rest.back() == strip)
-        rest.remove_suffix(1);
-    while (!rest.empty()) {
-        size_t p = 0;
-        while (p < rest.size() && !isSep(rest[p]))
-            ++p;
-        if (p < rest.size()) {
-            tokens.push_back(rest.substr(0, p));
-            rest = Trim(rest.substr(p + 1));
-        } else {
-            tokens.push_back(rest);
-            rest = {};
-        }
+void SplitRest(std::string_view rest, TokenList& tokens, bool keepNameWords, IsSep isSep) {
+    for (;;) {
         if (tokens.size() == 10 && !rest.empty() && rest.front() == '/') {
             // A path stays one token.
             tokens.push_back(rest);
-            rest = {};
             break;
         }
         if (keepNameWords && tokens.size() == 11 && rest.find(' ') != std::string_view::npos) {
@@ -42,14 +28,42 @@ void Split(std::string_view line, TokenList& tokens, char strip, bool keepNameWo
             }
             rest = Trim(rest);
         }
+        if (rest.empty()) break;
+        size_t p = 0;
+        while (p < rest.size() && !isSep(rest[p]))
+            ++p;
+        if (p < rest.size()) {
+            tokens.push_back(rest.substr(0, p));
+            rest = Trim(rest.substr(p + 1));
+        } else {
+            tokens.push_back(rest);
+            rest = {};
+        }
     }
     tokens.push_back(std::string_view{});
+}
+
+template <class IsSep>
+void Split(std::string_view line, TokenList& tokens, char strip, bool keepNameWords, IsSep isSep) {
+    tokens.clear();
+    std::string_view rest = Trim(line);
+    while (!rest.empty() && rest.back() == strip)
+        rest.remove_suffix(1);
+    SplitRest(rest, tokens, keepNameWords, isSep);
+}
+
+bool IsBlankOrColon(char c) {
+    return c == ' ' || c == ':';
 }
 
 }  // namespace
 
 void ParseString(std::string_view line, TokenList& tokens) {
-    Split(line, tokens, ':', true, [](char c) { return c == ' ' || c == ':'; });
+    Split(line, tokens, ':', true, IsBlankOrColon);
+}
+
+void ParseStringFrom(std::string_view rest, TokenList& tokens) {
+    SplitRest(rest, tokens, true, IsBlankOrColon);
 }
 
 void ParseString2(std::string_view line, TokenList& tokens) {

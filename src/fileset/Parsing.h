@@ -18,6 +18,9 @@ using TokenList = std::vector<std::string_view>;
 
 // Separators blank and ":" (user bouquet, transponder and service lines).
 void ParseString(std::string_view line, TokenList& tokens);
+// Goes on as ParseString does after the tokens `tokens` holds: `rest` is what follows the
+// separator after the last of them, blanks already trimmed and the line's trailing ":"s removed.
+void ParseStringFrom(std::string_view rest, TokenList& tokens);
 // Separator ":" only (lock file lines).
 void ParseString2(std::string_view line, TokenList& tokens);
 // Separators blank and "_" (picon file names).

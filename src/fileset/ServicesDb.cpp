@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <latch>
 #include <numeric>
@@ -448,6 +449,8 @@ class ServicesReader {
         ServiceRow* rows = nullptr;
         std::vector<long> transponderOf;
         std::vector<char> ok(threads, 0);
+        std::vector<ShareNotes> notes(threads);
+        const bool onlyRows = held.empty();  // the index can then be built from the notes alone
         auto readShare = [&](size_t t) {
             const size_t from = n * t / threads, to = n * (t + 1) / threads;
             if (t == 0) {
@@ -467,7 +470,8 @@ class ServicesReader {
             try {
                 NoteOnlyUi quiet;
                 ServicesReader reader({}, svDescr_, set_, compare_, options_, quiet);
-                ok[t] = reader.fillShare(lines, from, to, rows, transponderOf, quiet);
+                notes[t].keys.reserve(to - from);
+                ok[t] = reader.fillShare(lines, from, to, rows, transponderOf, notes[t], quiet);
             } catch (...) {
                 ok[t] = 0;  // read again on this thread, which reports what went wrong
             }
@@ -485,18 +489,43 @@ class ServicesReader {
             return false;
         }
         usedTransponders_.assign(set_.cdsTSID.size(), false);
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < n; ++i)
             usedTransponders_[static_cast<size_t>(transponderOf[i])] = true;
-            if (!compare_) set_.MaxNr = std::max(set_.MaxNr, *rows[i].servNr);
-            notePosition(rows[i].servPos);
+        size_t firstTerrestrial = SIZE_MAX, firstCable = SIZE_MAX;
+        for (const ShareNotes& share : notes) {
+            if (!compare_ && !share.keys.empty()) set_.MaxNr = std::max(set_.MaxNr, share.maxNr);
+            firstTerrestrial = std::min(firstTerrestrial, share.firstTerrestrial);
+            firstCable = std::min(firstCable, share.firstCable);
         }
+        // The terrestrial and cable position rows in the order the one-thread reading adds them.
+        if (firstCable < firstTerrestrial) notePosition(kPosCable);
+        if (firstTerrestrial != SIZE_MAX) notePosition(kPosTerrestrial);
+        if (firstCable != SIZE_MAX) notePosition(kPosCable);
         set_.HighAceNr = static_cast<int32_t>(n);
+        if (onlyRows) {
+            size_t t = 0;
+            set_.cdsSERV.indexKeys([&](size_t i) {
+                while (i >= n * (t + 1) / threads)
+                    ++t;
+                return notes[t].keys[i - n * t / threads];
+            });
+        }
         return true;
     }
 
+    // What a share notes of its rows while they are in the cache, for the work after the shares:
+    // their identities (which build the index), the highest number and the first terrestrial and
+    // cable services.
+    struct ShareNotes {
+        std::vector<ServiceKey> keys;
+        int32_t maxNr = INT32_MIN;
+        size_t firstTerrestrial = SIZE_MAX;
+        size_t firstCable = SIZE_MAX;
+    };
+
     // Rows [from, to) of a section read in shares; false at the first row that had something to say.
     bool fillShare(const std::vector<std::string_view>& lines, size_t from, size_t to, ServiceRow* rows,
-                   std::vector<long>& transponderOf, const NoteOnlyUi& quiet) {
+                   std::vector<long>& transponderOf, ShareNotes& notes, const NoteOnlyUi& quiet) {
         for (size_t i = from; i < to; ++i) {
             ServiceRow& row = rows[i];
             if (!serviceIdentity(lines[3 * i], row)) return false;
@@ -506,6 +535,11 @@ class ServicesReader {
             fillService(set_.cdsTSID[static_cast<size_t>(tpAt)], lines[3 * i + 1], lines[3 * i + 2], row);
             if (quiet.said) return false;
             transponderOf[i] = tpAt;
+            notes.keys.push_back(row.key());
+            notes.maxNr = std::max(notes.maxNr, *row.servNr);
+            if (row.servPos == kPosTerrestrial && notes.firstTerrestrial == SIZE_MAX)
+                notes.firstTerrestrial = i;
+            if (row.servPos == kPosCable && notes.firstCable == SIZE_MAX) notes.firstCable = i;
         }
         return true;
     }

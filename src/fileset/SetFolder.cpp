@@ -27,6 +27,13 @@ bool SetFolder::exists(std::string_view name) const {
     return std::filesystem::is_regular_file(path(name), ec);
 }
 
+std::optional<uintmax_t> SetFolder::regularFileSize(std::string_view name) const {
+    if (!IsPlainFileName(name)) return std::nullopt;
+    struct stat st {};
+    if (::stat(path(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<uintmax_t>(st.st_size);
+}
+
 std::string SetFolder::read(std::string_view name) const {
     if (!IsPlainFileName(name)) throw IoError("not a plain file name: " + std::string(name));
     return ReadWholeFile(path(name));

@@ -26,6 +26,8 @@ class SetFolder {
     std::filesystem::path path(std::string_view name) const;
     // Whether the regular file exists; false for a name that is not plain.
     bool exists(std::string_view name) const;
+    // The size of the regular file (one look at the folder for both); nullopt where exists() is false.
+    std::optional<uintmax_t> regularFileSize(std::string_view name) const;
     // The whole file; throws IoError when it cannot be read.
     std::string read(std::string_view name) const;
 

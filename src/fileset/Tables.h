@@ -268,6 +268,17 @@ class ServiceTable {
         ++generation_;
         return rows_.data() + at;
     }
+    // For bulk loads filled in place that gathered the identities as the rows were made: the
+    // identity index from keyOf(i), the identity of row i, as the next lookup would build it, without
+    // going through the rows again.
+    template <class KeyOf>
+    void indexKeys(KeyOf&& keyOf) {
+        if (byKey_.size() != 0) byKey_.clear();
+        byKey_.reserve(rows_.size());
+        for (size_t i = 0; i < rows_.size(); ++i)
+            byKey_.tryEmplace(keyOf(i), i);
+        keyDirty_ = false;
+    }
     void clear();
     // Room for n rows and their identity index, so a bulk load does not rehash.
     void reserve(size_t n);
@@ -345,6 +356,12 @@ class EntryTable {
         rows_.resize(at + n);
         reindex();
         return rows_.data() + at;
+    }
+    // Gives back the rows from n on (the room of a bulk load that did not go through).
+    void truncate(size_t n) {
+        if (n >= rows_.size()) return;
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(n), rows_.end());
+        reindex();
     }
     void clear();
     void reserve(size_t n);

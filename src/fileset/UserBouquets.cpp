@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -89,6 +88,12 @@ struct KindReader {
     // A reader whose rows go to `into`, on a reading thread: it stops at what needs the set itself
     // (an alternatives group, a nested bouquet), which the calling thread reads.
     bool onThread = false;
+    // On a reading thread that fills the table in place: the file's rows go to direct[0 .. directRoom).
+    EntryRow* direct = nullptr;
+    size_t directRoom = 0;
+    size_t directCount = 0;
+    size_t rowCount() const { return direct ? directCount : table.size(); }
+    const EntryRow& rowAt(size_t i) const { return direct ? direct[i] : table[i]; }
 
     KindReader(FileSet& s, BouquetKind k, const SetFolder& f, const FileSetOptions& o, UiPort& u)
         : KindReader(s, k, f, o, u, s.entries(k)) {}
@@ -120,6 +125,8 @@ struct KindReader {
                       bool isNested);
     void readEntries(const std::string& fileName, const std::string& name, int32_t setNr,
                      std::string_view content);
+    void readLines(const std::string& fileName, const std::string& name, int32_t setNr,
+                   const std::vector<std::string_view>& collected);
     // The row about the entries of missing services.
     void endBouquet(const std::string& fileName, const std::string& name);
     void readEntry(std::string_view line, std::string_view next, const std::string& fileName,
@@ -153,9 +160,8 @@ void KindReader::beginBouquet(const std::string& fileName, const std::string& na
     missing = 0;
 }
 
-void KindReader::readEntries(const std::string& fileName, const std::string& name, int32_t setNr,
-                             std::string_view content) {
-    const std::string descr = folder.path(fileName).string();
+// The lines of a bouquet file that make its entries, after its name: "#SERVICE" and "#DESCRIPTION".
+std::vector<std::string_view> EntryLines(std::string_view content) {
     LineReader lines(content);
     std::string_view line;
     lines.next(line);  // the name
@@ -163,6 +169,29 @@ void KindReader::readEntries(const std::string& fileName, const std::string& nam
     while (lines.next(line)) {
         if (line.starts_with("#SERVICE") || IsDescriptionLine(line)) collected.push_back(line);
     }
+    return collected;
+}
+
+// The number of entry lines EntryLines gives that are "#SERVICE" lines.
+size_t EntryCount(std::string_view content) {
+    LineReader lines(content);
+    std::string_view line;
+    lines.next(line);  // the name
+    size_t n = 0;
+    while (lines.next(line)) {
+        if (line.starts_with("#SERVICE")) ++n;
+    }
+    return n;
+}
+
+void KindReader::readEntries(const std::string& fileName, const std::string& name, int32_t setNr,
+                             std::string_view content) {
+    readLines(fileName, name, setNr, EntryLines(content));
+}
+
+void KindReader::readLines(const std::string& fileName, const std::string& name, int32_t setNr,
+                           const std::vector<std::string_view>& collected) {
+    const std::string descr = folder.path(fileName).string();
     bouquetKeys.clear();
     bouquetKeys.reserve(collected.size());
     if (onThread) table.reserve(collected.size());
@@ -188,10 +217,14 @@ void KindReader::endBouquet(const std::string& fileName, const std::string& name
 void KindReader::readEntry(std::string_view line, std::string_view next, const std::string& fileName,
                            const std::string& bouquetName, int32_t setNr, const std::string& descr,
                            TokenList& t, TokenList& memberTokens) {
-    ParseString(line, t);
-    if (!CheckStringsOK(descr, line, t, 8, "SSSHHHHH", ui)) {
-        ++errors;
-        return;
+    ServiceKey quickKey;
+    const bool quick = QuickReference(line, t, quickKey);
+    if (!quick) {
+        ParseString(line, t);
+        if (!CheckStringsOK(descr, line, t, 8, "SSSHHHHH", ui)) {
+            ++errors;
+            return;
+        }
     }
     const TokenList* tok = &t;
 
@@ -229,7 +262,8 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     const int32_t flagBits = ParseDec(Trim(flags)).value_or(0);
     // Markers carry the 0x40 bit: 64 a caption, 320 a hidden or fastscan marker, 832 a spacer.
     const bool marker = (flagBits & 0x40) != 0;
-    auto identity = LineIdentity(k, !v34(), !marker, descr, line, ui);
+    auto identity = quick && tok == &t && v34() ? std::optional<ServiceKey>(quickKey)
+                                                : LineIdentity(k, !v34(), !marker, descr, line, ui);
     if (!identity) {
         ++errors;
         return;
@@ -311,7 +345,7 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
         long d = bouquetKeys.find(key);
         if (d >= 0) {
             ui.logTr('w', texts.duplicate, {fileName});
-            ui.log('w', "-- data: " + std::string(line) + " (service: " + table[static_cast<size_t>(d)].Name +
+            ui.log('w', "-- data: " + std::string(line) + " (service: " + rowAt(static_cast<size_t>(d)).Name +
                             ", " + " bouquet: " + bouquetName + ")");
             ++errors;
             return;
@@ -344,7 +378,12 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
         }
     }
 
-    EntryRow row;
+    if (direct && directCount == directRoom) {
+        ui.log('i', "room");  // more rows than counted: read on the calling thread
+        return;
+    }
+    EntryRow fresh;
+    EntryRow& row = direct ? direct[directCount] : fresh;
     row.SeqNr = ++seq;
     if (isAlt) {
         row.Name = CleanText(groupName, options.Transliteration);
@@ -367,8 +406,12 @@ void KindReader::readEntry(std::string_view line, std::string_view next, const s
     if (ownRefType) row.RefType = *ownRefType;
     row.RefFlags = refFlags;
     row.RefPath = std::move(refPath);
-    bouquetKeys.tryEmplace(key, table.size());
-    table.appendDeferred(std::move(row));
+    bouquetKeys.tryEmplace(key, rowCount());
+    if (direct) {
+        ++directCount;
+    } else {
+        table.appendDeferred(std::move(fresh));
+    }
 }
 
 struct IndexName {
@@ -389,96 +432,140 @@ struct BouquetShare {
     size_t missing = 0;
 };
 
-// Reads the files of `present` on up to four threads, each into a share of its own; the set is
-// only looked at. Empty when the files are too few or too small for threads to pay.
-std::vector<BouquetShare> ReadInShares(FileSet& set, BouquetKind kind, const SetFolder& folder,
-                                       const FileSetOptions& options, const std::vector<IndexName>& names,
-                                       const std::vector<size_t>& present, size_t bytes) {
+// One bouquet file read on a reading thread straight into its place in the table.
+struct DirectFile {
+    std::string name;
+    size_t entries = 0;  // its "#SERVICE" lines: a ready file gives one row for each
+    size_t missing = 0;
+    bool ready = false;
+};
+
+// Reads the files of `present` on up to four threads straight into the table: first each file and
+// the number of its entries, then, with the room made once, each file's rows in their places, and
+// the bouquets in order here. When a file is not ready (something in it had to be said or needs
+// the set), the ready files' rows go to shares, the room is given back, and false is returned for
+// the shares to be taken in order. False with no shares where threads do not pay.
+bool ReadStraightIntoTable(KindReader& reader, const std::vector<IndexName>& names,
+                           const std::vector<size_t>& present, size_t bytes,
+                           std::vector<BouquetShare>& shares) {
+    FileSet& set = reader.set;
     const size_t hardware = std::max(1u, std::thread::hardware_concurrency());
     const size_t threads = std::min({kMaxReadThreads, hardware, present.size()});
-    if (threads < 2 || bytes < kMinBytesForThreads || detail::gOneThread) return {};
+    if (threads < 2 || bytes < kMinBytesForThreads || detail::gOneThread) return false;
+
+    std::vector<DirectFile> files(present.size());
+    std::atomic<size_t> next{0};
+    RunShares(threads, [&](size_t) {
+        for (size_t p = next++; p < present.size(); p = next++) {
+            DirectFile& file = files[p];
+            try {
+                const std::string content = reader.folder.read(names[present[p]].name);
+                file.name = BouquetName(content);
+                file.entries = EntryCount(content);
+                file.ready = true;
+            } catch (...) {
+                file.ready = false;  // read again on the calling thread, which reports the failure
+            }
+        }
+    });
+
+    std::vector<size_t> first(files.size() + 1, 0);  // of each file, counted from the first new row
+    for (size_t p = 0; p < files.size(); ++p)
+        first[p + 1] = first[p] + (files[p].ready ? files[p].entries : 0);
+    const size_t rowCount = first.back();
+    const size_t sizeBefore = reader.table.size();
+    const int32_t seqBefore = reader.seq;
     // The lazily built indexes the readers look into are built before they are shared.
     set.cdsSERV.find(ServiceKey{});
     set.cdsAlt.withKey(ServiceKey{});
-    std::vector<BouquetShare> shares(present.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t p = next++; p < present.size(); p = next++) {
-            BouquetShare& share = shares[p];
-            const IndexName& file = names[present[p]];
-            try {
-                const std::string content = folder.read(file.name);
-                NoteOnlyUi quiet;
-                KindReader reader(set, kind, folder, options, quiet, share.rows);
-                reader.onThread = true;
-                share.name = BouquetName(content);
-                reader.readEntries(file.name, share.name, static_cast<int32_t>(present[p]), content);
-                share.missing = reader.missing;
-                share.ready = !quiet.said && reader.errors == 0;
-            } catch (...) {
-                share.ready = false;  // read again on the calling thread, which reports the failure
+
+    // The room is made here file by file, in order, while the others fill in the files already
+    // made, so each file's rows are written while they are still in the cache. Where the reserved
+    // room is too small (growing would move rows being filled) it is made at once first. A file
+    // whose room was never made is not ready.
+    const std::vector<EntryRow>& held = reader.table.rows();
+    const bool inOrder = held.capacity() - held.size() >= rowCount;
+    std::vector<EntryRow*> fileRows(files.size(), nullptr);
+    std::vector<std::atomic<int>> made(files.size());  // 0 not yet, 1 made, -1 never
+    auto makeRoom = [&] {
+        size_t p = 0;
+        try {
+            if (!inOrder) {
+                EntryRow* all = reader.table.appendBlank(rowCount);
+                for (size_t f = 0; f < files.size(); ++f)
+                    fileRows[f] = all + first[f];
             }
-            if (!share.ready) share.rows.clear();
+            for (; p < files.size(); ++p) {
+                if (inOrder) fileRows[p] = reader.table.appendBlank(first[p + 1] - first[p]);
+                made[p].store(1, std::memory_order_release);
+                made[p].notify_all();
+            }
+        } catch (...) {
+            for (; p < files.size(); ++p) {
+                made[p].store(-1, std::memory_order_release);
+                made[p].notify_all();
+            }
+            throw;
         }
     };
-    std::vector<std::thread> helpers;
-    helpers.reserve(threads - 1);
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& h : helpers)
-        h.join();
-    return shares;
-}
-
-// Every file was read into its share: the bouquets are made here in order, and the rows are moved
-// into their places in the table on a few threads, the pages of their room faulted in by each
-// thread for its own part while this one makes the rows.
-void TakeShares(KindReader& reader, const std::vector<IndexName>& names, const std::vector<size_t>& present,
-                std::vector<BouquetShare>& shares, size_t rowCount) {
-    for (size_t p = 0; p < present.size(); ++p) {
-        const size_t i = present[p];
-        reader.beginBouquet(names[i].name, shares[p].name, static_cast<int32_t>(i), names[i].flags, false);
-        reader.missing = shares[p].missing;
-        reader.endBouquet(names[i].name, shares[p].name);
-    }
-    std::vector<size_t> firstRow(shares.size() + 1, 0);  // of each share, counted from the first new row
-    for (size_t p = 0; p < shares.size(); ++p)
-        firstRow[p + 1] = firstRow[p] + shares[p].rows.size();
-    const int32_t seqBefore = reader.seq;
-    reader.seq += static_cast<int32_t>(rowCount);
-    const std::vector<EntryRow>& held = reader.table.rows();
-    const bool roomKept = held.capacity() - held.size() >= rowCount;
-    const char* room = reinterpret_cast<const char*>(held.data() + held.size());
-    const size_t threads = ShareThreads(rowCount, 2048);
-    std::latch made(1);
-    EntryRow* rows = nullptr;
+    next = 0;
     RunShares(threads, [&](size_t t) {
-        const size_t from = rowCount * t / threads, to = rowCount * (t + 1) / threads;
-        if (t == 0) {
+        if (t == 0) makeRoom();
+        NoteOnlyUi quiet;
+        EntryTable unused;
+        KindReader fill(set, reader.kind, reader.folder, reader.options, quiet, unused);
+        fill.onThread = true;
+        for (size_t p = next++; p < present.size(); p = next++) {
+            DirectFile& file = files[p];
+            made[p].wait(0, std::memory_order_acquire);
+            if (made[p].load(std::memory_order_acquire) < 0) file.ready = false;
+            if (!file.ready) continue;
+            quiet.said = false;
+            fill.errors = 0;
+            fill.missing = 0;
+            fill.direct = fileRows[p];
+            fill.directRoom = file.entries;
+            fill.directCount = 0;
+            fill.seq = seqBefore + static_cast<int32_t>(first[p]);
             try {
-                rows = reader.table.appendBlank(rowCount);
+                // Read again rather than kept from the count: the memory of one file at a time is
+                // used over and over, where that of every file at once would be fresh.
+                const std::string content = reader.folder.read(names[present[p]].name);
+                file.name = BouquetName(content);
+                fill.readEntries(names[present[p]].name, file.name, static_cast<int32_t>(present[p]),
+                                 content);
+                file.missing = fill.missing;
+                file.ready = !quiet.said && fill.errors == 0 && fill.directCount == file.entries;
             } catch (...) {
-                made.count_down();
-                throw;
+                file.ready = false;
             }
-            made.count_down();
-        } else {
-            if (roomKept) PrefaultForWrite(room + from * sizeof(EntryRow), (to - from) * sizeof(EntryRow));
-            made.wait();
-            if (!rows) return;
-        }
-        size_t p =
-            static_cast<size_t>(std::upper_bound(firstRow.begin(), firstRow.end(), from) - firstRow.begin()) -
-            1;
-        for (size_t r = from; r < to; ++r) {
-            while (r >= firstRow[p + 1])
-                ++p;
-            EntryRow& row = rows[r];
-            row = std::move(shares[p].rows.mutableRow(r - firstRow[p]));
-            row.SeqNr = seqBefore + static_cast<int32_t>(r + 1);
         }
     });
+
+    if (std::all_of(files.begin(), files.end(), [](const DirectFile& f) { return f.ready; })) {
+        reader.seq += static_cast<int32_t>(rowCount);
+        for (size_t p = 0; p < present.size(); ++p) {
+            const size_t i = present[p];
+            reader.beginBouquet(names[i].name, files[p].name, static_cast<int32_t>(i), names[i].flags, false);
+            reader.missing = files[p].missing;
+            reader.endBouquet(names[i].name, files[p].name);
+        }
+        return true;
+    }
+    shares.resize(files.size());
+    EntryRow* rows = rowCount > 0 ? &reader.table.mutableRow(sizeBefore) : nullptr;
+    for (size_t p = 0; p < files.size(); ++p) {
+        if (!files[p].ready) continue;
+        BouquetShare& share = shares[p];
+        share.ready = true;
+        share.name = std::move(files[p].name);
+        share.missing = files[p].missing;
+        share.rows.reserve(files[p].entries);
+        for (size_t r = first[p]; r < first[p + 1]; ++r)
+            share.rows.appendDeferred(std::move(rows[r]));
+    }
+    reader.table.truncate(sizeBefore);
+    return false;
 }
 
 // The file names an index file lists, in order, with their lines' flags. Lines that name no
@@ -563,30 +650,23 @@ int ReadUserBouquets(FileSet& set, BouquetKind kind, const SetFolder& folder, co
         size_t lines = 0, bytes = 0;
         for (size_t i = 0; i < names.size(); ++i) {
             reader.knownFiles.insert(names[i].name);
-            if (!folder.exists(names[i].name)) continue;
+            const std::optional<uintmax_t> size = folder.regularFileSize(names[i].name);
+            if (!size) continue;
             present.push_back(i);
-            std::error_code ec;
-            const auto size = std::filesystem::file_size(folder.path(names[i].name), ec);
-            if (!ec) lines += static_cast<size_t>(size) / kMinEntryLine + 1;
-            if (!ec) bytes += static_cast<size_t>(size);
+            lines += static_cast<size_t>(*size) / kMinEntryLine + 1;
+            bytes += static_cast<size_t>(*size);
         }
         reader.table.reserve(reader.table.size() + lines);
         // The files are read on a few threads where that pays; each is then taken into the set in
         // order, or read here when its share is not ready (or a group read here has changed what
         // a share looked at).
-        std::vector<BouquetShare> shares = ReadInShares(set, kind, folder, options, names, present, bytes);
+        std::vector<BouquetShare> shares;
+        const bool taken = ReadStraightIntoTable(reader, names, present, bytes, shares);
         const size_t groupsBefore = set.cdsAlt.size();
         size_t readyRows = 0;
         for (const BouquetShare& share : shares) {
             if (!share.ready) break;
             readyRows += share.rows.size();
-        }
-        const bool taken =
-            !shares.empty() && shares.size() == present.size() &&
-            std::all_of(shares.begin(), shares.end(), [](const BouquetShare& s) { return s.ready; });
-        if (taken) {
-            TakeShares(reader, names, present, shares, readyRows);
-            shares.clear();
         }
         // While the rows move into the table here, a helper faults in the pages the later ones
         // go to (the kernel's work for fresh pages would otherwise all fall on this thread).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "BouquetLines.h"
 #include "Parsing.h"
 #include "TestSupport.h"
 
@@ -55,6 +56,52 @@ TEST(ParseString, VariantsUseTheirOwnSeparators) {
     EXPECT_EQ(Tokens(ParseString4, "2.2.1 rev"), (V{"2", "2", "1", "rev", ""}));
     EXPECT_EQ(Tokens(ParseString4, "2.2.1."), (V{"2", "2", "1", ""}));
     EXPECT_EQ(Tokens(ParseString4, "2.2.1-"), (V{"2", "2", "1", ""}));
+}
+
+TEST(QuickReference, GivesWhatTheFullReadingGivesOrLeavesTheLineToIt) {
+    struct Case {
+        std::string line;
+        bool quick;
+    } cases[] = {
+        {"#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:", true},
+        {"#SERVICE 1:0:19:283d:3fb:1:c00000:0:0:0", true},
+        {" #SERVICE 1:0:1:445D:453:1:C00000:0:0:0::: \r", true},
+        {"#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0::News One HD", true},
+        {"#SERVICE 1:64:2:0:0:0:0:0:0:0::Marker 1", true},
+        {"#SERVICE 1:832:D:0:0:0:0:0:0:0:", true},
+        {"#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//127.0.0.1%3a8001/1:0:19:Stream One", true},
+        {"#SERVICE 5002:0:1:0:0:0:0:0:0:0:http%3a//host/x.m3u8:Name", true},
+        {"#SERVICE 4097:0:1:0:0:0:0:0:0:0:file%3a/media/clip.ts", true},
+        {"#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.x.tv\" ORDER BY bouquet", true},
+        {"#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:/media/hdd/x.ts", true},
+        {"#SERVICE 1:0:19:FFFFFFFF:3FB:1:C00000:0:0:0:", true},
+        // Left to the full reading: what it trims, splits or refuses otherwise.
+        {"#SERVICE 1:0:19:123456789:3FB:1:C00000:0:0:0:", false},
+        {"#SERVICE 1:0:19:-1:3FB:1:C00000:0:0:0:", false},
+        {"#SERVICE 1:0:19:zz:401:1:C00000:0:0:0:", false},
+        {"#SERVICE 1:0:19:283D: 3FB:1:C00000:0:0:0:", false},
+        {"#SERVICE 1:0:19:283D 3FB:1:C00000:0:0:0:", false},
+        {"#SERVICE  1:0:19:283D:3FB:1:C00000:0:0:0:", false},
+        {"#SERVICE: 1:0:19:283D:3FB:1:C00000:0:0:0:", false},
+        {"#SERVICE 1:0:19:283D:3FB:1:C00000:0:0", false},
+        {"#SERVICE 1:0:19::3FB:1:C00000:0:0:0:", false},
+        {"#SERVICE 1:0:1:0:0:0:0:0:0:/var/x.tv", false},
+        {"#SERVICE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TokenList quick, full;
+        ServiceKey key;
+        ASSERT_EQ(QuickReference(c.line, quick, key), c.quick);
+        if (!c.quick) continue;
+        ParseString(c.line, full);
+        EXPECT_EQ(V(quick.begin(), quick.end()), V(full.begin(), full.end()));
+        test::ScriptedUi ui;
+        EXPECT_TRUE(CheckStringsOK("d", c.line, full, 8, "SSSHHHHH", ui));
+        const std::optional<ServiceKey> identity = LineIdentity(full, false, true, "d", c.line, ui);
+        ASSERT_TRUE(identity);
+        EXPECT_EQ(key, *identity);
+    }
 }
 
 TEST(CheckStringsOK, ReportsTheFirstFailingPosition) {

@@ -904,6 +904,8 @@ TEST(ServicesDb, LargeSectionWithABadServiceAnywhereIsReadAndReportedAsOnOneThre
         {"two lines", n - 1, "0001:00100000:0000:0001:1:0\nName\n", true},
         // A service named "end" is a service, though the section's first scan stops at it.
         {"named end", n / 3, "0001:00100000:0000:0001:1:0\nend\np:P\n", true},
+        // Service 0's identity once more: a lookup finds service 0.
+        {"repeated identity", n - 3, "0001:00100000:0000:0001:1:0\nTwin\np:P\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -914,5 +916,11 @@ TEST(ServicesDb, LargeSectionWithABadServiceAnywhereIsReadAndReportedAsOnOneThre
         test::ExpectSameTables(r.oneThread, r.shares);
         EXPECT_EQ(r.shares.MaxNr, r.oneThread.MaxNr);
         EXPECT_EQ(r.shares.unusedTransponders.size(), r.oneThread.unusedTransponders.size());
+        // The block's identity is also service 0's: both indexes find the first of the two.
+        for (size_t i : {size_t{0}, c.at, n / 2}) {
+            if (i >= r.oneThread.cdsSERV.size()) continue;
+            const ServiceKey key = r.oneThread.cdsSERV[i].key();
+            EXPECT_EQ(r.shares.cdsSERV.find(key), r.oneThread.cdsSERV.find(key)) << i;
+        }
     }
 }

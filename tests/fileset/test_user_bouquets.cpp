@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "Alternatives.h"
@@ -8,6 +9,7 @@
 #include "LockFile.h"
 #include "Numbers.h"
 #include "ProviderBouquets.h"
+#include "SetFolder.h"
 #include "TextUtil.h"
 #include "UserBouquets.h"
 
@@ -550,11 +552,22 @@ namespace {
 // streams, a lock): services, renamed entries, markers, streams of types 1, 4097 and 5002,
 // entries of missing services; one file has a duplicate, one a bad line, one a nested bouquet,
 // one the name of the bouquet with the groups and its group member, one a group of its own.
-// Plain: only the generated files, none with anything to say, so every file is read on a thread.
+// With none of these faults only the generated files are read, none with anything to say, so every
+// file is read on a thread.
+enum Fault : unsigned {
+    kDuplicate = 1,
+    kBadLine = 2,
+    kNestedBouquet = 4,
+    kGroupsBouquet = 8,
+    kOwnGroup = 16,
+    kEveryFault = 31,
+};
+
 struct LargeBouquets {
     BouquetSet b;
     Errors errors;
-    explicit LargeBouquets(bool oneThread, bool plain = false) {
+    explicit LargeBouquets(bool oneThread, unsigned faults = kEveryFault) {
+        const bool plain = faults == 0;
         AddFixtureServices(b);
         for (int32_t i = 0; i < 400; ++i)
             b.addService(0x100 + i, kAstra, 0x400 + i % 20, 1, i % 7 == 0 ? 2 : 0x19,
@@ -600,21 +613,21 @@ struct LargeBouquets {
                 indexLine(file);
                 continue;
             }
-            if (f == 11)
+            if (f == 11 && (faults & kDuplicate))
                 text +=
                     "#SERVICE 1:0:19:101:401:1:C00000:0:0:0:\r\n#SERVICE 1:0:19:101:401:1:C00000:0:0:0:\r\n";
-            if (f == 23) text += "#SERVICE 1:0:19:zz:401:1:C00000:0:0:0:\r\n";
-            if (f == 31)
+            if (f == 23 && (faults & kBadLine)) text += "#SERVICE 1:0:19:zz:401:1:C00000:0:0:0:\r\n";
+            if (f == 31 && (faults & kNestedBouquet))
                 text +=
                     "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.mix.tv\" ORDER BY bouquet\r\n";
-            if (f == 55) text += "#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\r\n";
-            if (f == 62)
+            if (f == 55 && (faults & kGroupsBouquet)) text += "#SERVICE 1:0:19:283D:3FB:1:C00000:0:0:0:\r\n";
+            if (f == 62 && (faults & kOwnGroup))
                 text +=
                     "#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET \"alternatives.news.tv\" ORDER BY "
                     "bouquet\r\n";
             b.write(file, text);
             indexLine(file);
-            if (f == 40) indexLine("userbouquet.news.tv");
+            if (f == 40 && (faults & kGroupsBouquet)) indexLine("userbouquet.news.tv");
         }
         b.write("bouquets.tv", index);
         detail::ReadBouquetsOnOneThread(oneThread);
@@ -623,10 +636,10 @@ struct LargeBouquets {
     }
 };
 
-void ExpectThreadsGiveTheOneThreadSet(bool plain) {
-    LargeBouquets threads(false, plain), one(true, plain);
+void ExpectThreadsGiveTheOneThreadSet(unsigned faults) {
+    LargeBouquets threads(false, faults), one(true, faults);
     EXPECT_EQ(threads.errors.tv, one.errors.tv);
-    EXPECT_EQ(one.errors.tv, plain ? 0 : 2);  // the duplicate and the bad line
+    EXPECT_EQ(one.errors.tv, ((faults & kDuplicate) ? 1 : 0) + ((faults & kBadLine) ? 1 : 0));
     auto log = [](const LargeBouquets& r) {
         std::string text = r.b.ui.logText();
         for (size_t at; (at = text.find(r.b.dir.str())) != std::string::npos;)
@@ -663,9 +676,12 @@ void ExpectThreadsGiveTheOneThreadSet(bool plain) {
 }  // namespace
 
 TEST(UserBouquets, ManyLargeFilesReadOnThreadsGiveTheOneThreadSet) {
-    for (bool plain : {false, true}) {
-        SCOPED_TRACE(plain ? "plain" : "with files read here");
-        ExpectThreadsGiveTheOneThreadSet(plain);
+    // Without faults every file goes straight into the table; any one fault sends the set back to
+    // the files read in order, the other files' rows kept from the threads.
+    for (unsigned faults : {0u, unsigned{kEveryFault}, unsigned{kDuplicate}, unsigned{kBadLine},
+                            unsigned{kNestedBouquet}, unsigned{kGroupsBouquet}, unsigned{kOwnGroup}}) {
+        SCOPED_TRACE("faults " + std::to_string(faults));
+        ExpectThreadsGiveTheOneThreadSet(faults);
     }
 }
 
@@ -701,4 +717,25 @@ TEST(UserBouquets, MarkerStartsAreWhereWritingOneFileAfterTheOtherStartsEach) {
     int counter = 3;
     EXPECT_FALSE(MarkerStarts(set, BouquetKind::TV, counter));
     EXPECT_EQ(counter, 3);
+}
+
+TEST(SetFolder, RegularFileSizeIsThereExactlyWhereExistsIs) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder.tv");
+    {
+        std::ofstream(dir.path() / "userbouquet.a.tv", std::ios::binary) << "#NAME A\r\n";
+        std::ofstream(dir.path() / "empty.tv", std::ios::binary);
+    }
+    std::filesystem::create_symlink(dir.path() / "userbouquet.a.tv", dir.path() / "link.tv");
+    std::filesystem::create_symlink(dir.path() / "gone.tv", dir.path() / "dangling.tv");
+    const SetFolder folder(dir.str());
+    const struct {
+        const char* name;
+        std::optional<uintmax_t> size;
+    } cases[] = {{"userbouquet.a.tv", 9}, {"empty.tv", 0},    {"link.tv", 9},      {"dangling.tv", {}},
+                 {"folder.tv", {}},       {"missing.tv", {}}, {"../empty.tv", {}}, {"folder.tv/x.tv", {}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(folder.regularFileSize(c.name), c.size) << c.name;
+        EXPECT_EQ(folder.exists(c.name), c.size.has_value()) << c.name;
+    }
 }
