@@ -1,5 +1,6 @@
 #include "Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace kestrova {
@@ -14,17 +15,10 @@ int HexDigit(char c) {
 }
 
 void AppendHex(std::string& out, int32_t v, int minDigits, const char* digits) {
-    uint32_t u = static_cast<uint32_t>(v);
-    char buf[8];
-    int n = 0;
-    do {
-        buf[n++] = digits[u & 0xF];
-        u >>= 4;
-    } while (u != 0);
-    for (int i = n; i < minDigits; ++i)
-        out.push_back('0');
-    while (n > 0)
-        out.push_back(buf[--n]);
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(std::max(8, minDigits)));
+    char* end = WriteHex(out.data() + at, v, minDigits, digits);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 }  // namespace
@@ -120,10 +114,10 @@ int32_t HexToInt(std::string_view s) {
 }
 
 void AppendHexLower(std::string& out, int32_t v, int minDigits) {
-    AppendHex(out, v, minDigits, "0123456789abcdef");
+    AppendHex(out, v, minDigits, kLowerDigits);
 }
 void AppendHexUpper(std::string& out, int32_t v, int minDigits) {
-    AppendHex(out, v, minDigits, "0123456789ABCDEF");
+    AppendHex(out, v, minDigits, kUpperDigits);
 }
 
 std::string HexLower(int32_t v, int minDigits) {

@@ -33,4 +33,23 @@ void AppendHexLower(std::string& out, int32_t v, int minDigits = 0);
 void AppendHexUpper(std::string& out, int32_t v, int minDigits = 0);
 void AppendDec(std::string& out, int64_t v);
 
+inline constexpr char kLowerDigits[] = "0123456789abcdef";
+inline constexpr char kUpperDigits[] = "0123456789ABCDEF";
+
+// The same written at `at`, which has room for max(8, minDigits) characters; returns the end.
+inline char* WriteHex(char* at, int32_t value, int minDigits, const char* digits) {
+    auto v = static_cast<uint32_t>(value);
+    char tmp[8];
+    int n = 0;
+    do {
+        tmp[n++] = digits[v & 0xF];
+        v >>= 4;
+    } while (v != 0);
+    for (int i = n; i < minDigits; ++i)
+        *at++ = '0';
+    while (n > 0)
+        *at++ = tmp[--n];
+    return at;
+}
+
 }  // namespace kestrova

@@ -7,27 +7,16 @@
 #include <string>
 #include <string_view>
 
-namespace kestrova {
+#include "Numbers.h"
 
-inline constexpr char kLowerDigits[] = "0123456789abcdef";
-inline constexpr char kUpperDigits[] = "0123456789ABCDEF";
+namespace kestrova {
 
 // Holds what one flush's fields need: at most 256 bytes.
 class RowChars {
   public:
     // As AppendHexLower/AppendHexUpper: the value's 32 bits, at least minDigits digits.
     void hex(int32_t value, int minDigits, const char* digits) {
-        auto v = static_cast<uint32_t>(value);
-        char tmp[8];
-        int n = 0;
-        do {
-            tmp[n++] = digits[v & 0xF];
-            v >>= 4;
-        } while (v != 0);
-        for (int i = n; i < minDigits; ++i)
-            *at_++ = '0';
-        while (n > 0)
-            *at_++ = tmp[--n];
+        at_ = WriteHex(at_, value, minDigits, digits);
     }
     void dec(int64_t v) { at_ = std::to_chars(at_, buf_ + sizeof buf_, v).ptr; }
     void put(char c) { *at_++ = c; }
