@@ -35,13 +35,7 @@ struct Env {
     bool openFolder(const fs::path& p) { return session.openFolder(p.string()); }
 };
 
-std::map<std::string, std::string> FilesOf(const fs::path& dir) {
-    std::map<std::string, std::string> m;
-    for (auto& e : fs::directory_iterator(dir)) {
-        if (e.is_regular_file()) m[e.path().filename().string()] = test::ReadFile(e.path());
-    }
-    return m;
-}
+using test::FilesOf;
 
 // Drops the "Edited with" footer line, which carries the clock.
 std::string WithoutFooter(std::string s) {

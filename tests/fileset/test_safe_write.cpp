@@ -20,19 +20,11 @@ using namespace kestrova;
 using kestrova::test::ReadFile;
 using kestrova::test::ScriptedUi;
 using kestrova::test::TempDir;
+using kestrova::test::TempFilesIn;
 using kestrova::test::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> TempFilesIn(const fs::path& dir) {
-    std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(dir)) {
-        std::string n = e.path().filename().string();
-        if (IsTempFileName(n)) out.push_back(n);
-    }
-    return out;
-}
 
 std::vector<std::string> LogTexts(const ScriptedUi& ui) {
     std::vector<std::string> out;

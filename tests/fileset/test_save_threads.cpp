@@ -16,34 +16,20 @@
 #include "TestSupport.h"
 
 using namespace kestrova;
+using kestrova::test::FilesOf;
 using kestrova::test::ReadFile;
 using kestrova::test::ScriptedUi;
 using kestrova::test::TempDir;
+using kestrova::test::TempFilesIn;
 using kestrova::test::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> TempFilesIn(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(dir)) {
-        if (IsTempFileName(e.path().filename().string())) names.push_back(e.path().filename().string());
-    }
-    return names;
-}
-
 std::string WithDir(std::string text, const std::string& dir) {
     for (size_t at; (at = text.find(dir)) != std::string::npos;)
         text.replace(at, dir.size(), "DIR");
     return text;
-}
-
-std::map<std::string, std::string> FilesOf(const fs::path& dir) {
-    std::map<std::string, std::string> m;
-    for (auto& e : fs::directory_iterator(dir)) {
-        if (e.is_regular_file()) m[e.path().filename().string()] = ReadFile(e.path());
-    }
-    return m;
 }
 
 }  // namespace

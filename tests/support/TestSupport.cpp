@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "SafeWrite.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -45,6 +47,23 @@ TempDir::~TempDir() {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
                                  ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+std::map<std::string, std::string> FilesOf(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> m;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.is_regular_file()) m[e.path().filename().string()] = ReadFile(e.path());
+    }
+    return m;
+}
+
+std::vector<std::string> TempFilesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (IsTempFileName(n)) out.push_back(n);
+    }
+    return out;
 }
 
 std::string ReadFile(const std::filesystem::path& p) {

@@ -2,6 +2,7 @@
 // Test helpers: a UiPort that answers from a script and records what it was shown.
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,9 @@ void WriteFile(const std::filesystem::path& p, std::string_view content);
 // Copies every file of a folder (not recursive) into another.
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 std::filesystem::path FixturePath(std::string_view name);
+// Every regular file of a folder with its content, by name.
+std::map<std::string, std::string> FilesOf(const std::filesystem::path& dir);
+// The temporary files a write left in a folder.
+std::vector<std::string> TempFilesIn(const std::filesystem::path& dir);
 
 }  // namespace kestrova::test
